@@ -1,0 +1,68 @@
+// The frame's unstretched copies (512 x 474, copy, AND and OR) beside a plain memcpy of the same
+// bytes, so the raster code can be judged against the memory bandwidth of the machine it runs on.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "platform/raster.h"
+
+namespace {
+
+constexpr int frameWidth = 512;
+constexpr int frameHeight = 474;
+
+struct Frames {
+    Frames()
+        : destination(platform::CreateBitmap(frameWidth, frameHeight)),
+          source(platform::CreateBitmap(frameWidth, frameHeight)) {
+        for (std::size_t i = 0; i < source->pixels.size(); ++i) {
+            source->pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFF;
+        }
+    }
+    ~Frames() {
+        platform::DeleteBitmap(destination);
+        platform::DeleteBitmap(source);
+    }
+    platform::BitmapHandle destination;
+    platform::BitmapHandle source;
+};
+
+void Blit(benchmark::State& state, std::uint32_t rop) {
+    Frames frames;
+    const auto to = platform::DeviceContext::OfBitmap(frames.destination);
+    const auto from = platform::DeviceContext::OfBitmap(frames.source);
+    for (auto _ : state) {
+        platform::BitBlt(to, 0, 0, frameWidth, frameHeight, from, 0, 0, rop);
+        benchmark::DoNotOptimize(frames.destination->pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    Frames frames;
+    const std::size_t bytes = frames.source->pixels.size() * sizeof(std::uint32_t);
+    for (auto _ : state) {
+        std::memcpy(frames.destination->pixels.data(), frames.source->pixels.data(), bytes);
+        benchmark::DoNotOptimize(frames.destination->pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+void BM_BlitCopy(benchmark::State& state) {
+    Blit(state, platform::srcCopy);
+}
+void BM_BlitAnd(benchmark::State& state) {
+    Blit(state, platform::srcAnd);
+}
+void BM_BlitPaint(benchmark::State& state) {
+    Blit(state, platform::srcPaint);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_BlitCopy);
+BENCHMARK(BM_BlitAnd);
+BENCHMARK(BM_BlitPaint);

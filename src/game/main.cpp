@@ -1,0 +1,5 @@
+#include "game/startup.h"
+
+int main() {
+    RunGame();
+}

@@ -1,0 +1,9 @@
+// Resources carried inside the program.
+#pragma once
+
+#include "platform/window.h"
+
+inline constexpr int gameIconResource = 102;
+
+// The icon of the given resource number; an empty image for an unknown number.
+platform::IconImage LoadIconResource(int resourceId);

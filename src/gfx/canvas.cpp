@@ -1,0 +1,124 @@
+#include "gfx/canvas.h"
+
+#include "gfx/bitmap_writer.h"
+#include "host/conversions.h"
+#include "host/window_host.h"
+#include "platform/files.h"
+#include "platform/image.h"
+
+using platform::DeviceContext;
+
+Canvas::Canvas() = default;
+
+Canvas::~Canvas() {
+    DeleteBitmap();
+}
+
+void Canvas::Bind() {
+    window = mainWindow;
+    screenDC = &::screenDC;
+    bound = 1;
+}
+
+int Canvas::Width() const {
+    return bitmap != nullptr ? bitmap->width : 0;
+}
+
+int Canvas::Height() const {
+    return bitmap != nullptr ? bitmap->height : 0;
+}
+
+void Canvas::DeleteBitmap() {
+    if (bitmap == nullptr) return;
+    platform::DeleteBitmap(bitmap);
+    bitmap = nullptr;
+}
+
+DeviceContext Canvas::WindowContext() const {
+    return DeviceContext::OfWindow(window);
+}
+
+int Canvas::CreateBlank(int x, int y, int w, int h) {
+    DeleteBitmap();
+    bitmap = platform::CreateBitmap(w, h);
+    int result = bitmap != nullptr ? 1 : 0;
+    const DeviceContext copy = DeviceContext::OfBitmap(bitmap);
+    if (bound == 1) {
+        platform::BitBlt(copy, 0, 0, w, h, *screenDC, x, y, platform::srcCopy);
+    } else {
+        result =
+            platform::BitBlt(copy, 0, 0, w, h, WindowContext(), x, y, platform::srcCopy) ? 1 : 0;
+    }
+    return result;
+}
+
+int Canvas::Grab(int x, int y, int w, int h, const Canvas& source) {
+    if (source.bitmap == bitmap) return 0;
+    if (source.bitmap == nullptr) return 0;
+    DeleteBitmap();
+    bitmap = platform::CreateBitmap(w, h);
+    return platform::BitBlt(DeviceContext::OfBitmap(bitmap), 0, 0, w, h,
+                            DeviceContext::OfBitmap(source.bitmap), x, y, platform::srcCopy)
+               ? 1
+               : 0;
+}
+
+int Canvas::DrawTo(int x, int y, int w, int h, std::uint32_t rop, Canvas& target) const {
+    if (target.bitmap == bitmap) return 0;
+    if (target.bitmap == nullptr) return 0;
+    const DeviceContext destination = DeviceContext::OfBitmap(target.bitmap);
+    return Render(x, y, w, h, rop, &destination);
+}
+
+int Canvas::PutToScreen(int x, int y, std::uint32_t rop) const {
+    return Render(x, y, 0, 0, rop, nullptr);
+}
+
+int Canvas::Render(int x, int y, int w, int h, std::uint32_t rop, const DeviceContext* dc) const {
+    if (bitmap == nullptr) return 0;
+    if (rop == 0) rop = platform::srcCopy;
+    const int bw = Width();
+    const int bh = Height();
+    FitSize(w, h, bw, bh);
+    const DeviceContext source = DeviceContext::OfBitmap(bitmap);
+    const DeviceContext destination = dc != nullptr ? *dc : WindowContext();
+    const int result =
+        platform::StretchBlt(destination, x, y, w, h, source, 0, 0, bw, bh, rop) ? 1 : 0;
+    if (bound == 1 && dc == nullptr)
+        platform::StretchBlt(*screenDC, x, y, w, h, source, 0, 0, bw, bh, rop);
+    return result;
+}
+
+void Canvas::FitSize(int& w, int& h, int bitmapWidth, int bitmapHeight) {
+    if (w <= 0 && h <= 0) {
+        w = bitmapWidth;
+        h = bitmapHeight;
+        return;
+    }
+    // The ratio is a double of its own before it multiplies, and the product is truncated: a 3 x 13
+    // bitmap 27 wide is 116 high, not 117.
+    if (h <= 0) {
+        const double ratio = static_cast<double>(bitmapHeight) / bitmapWidth;
+        h = ToInt32(ratio * w);
+    }
+    if (w <= 0) {
+        const double ratio = static_cast<double>(bitmapWidth) / bitmapHeight;
+        w = ToInt32(ratio * h);
+    }
+}
+
+void Canvas::PutPixel(int x, int y, platform::ColorRef color) {
+    if (bitmap == nullptr) return;
+    platform::SetPixel(DeviceContext::OfBitmap(bitmap), x, y, color);
+    if (bound == 1) platform::SetPixel(*screenDC, x, y, color);
+}
+
+int Canvas::LoadBitmapFile(std::string_view backslashPath) {
+    DeleteBitmap();
+    bitmap = platform::LoadBitmapFromFile(platform::ResolvePath(backslashPath));
+    return bitmap != nullptr ? 1 : 0;
+}
+
+int Canvas::SaveBitmapFile(std::string_view backslashPath) const {
+    return WriteBitmapFile(bitmap, backslashPath, 32, window);
+}

@@ -1,0 +1,218 @@
+#include "gfx/picture.h"
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/messagebox.h"
+
+namespace {
+
+// JPEG and GIF files the game reads are small; a larger file is not read into memory.
+constexpr std::streamoff maxPictureFileBytes = 256 << 20;
+
+}  // namespace
+
+ImageKind DetectImageKind(std::istream& file) {
+    std::array<unsigned char, 8> head{};
+    file.clear();
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(head.data()), head.size());
+    file.clear();
+    file.seekg(0);
+    static constexpr std::array<unsigned char, 8> png = {0x89, 0x50, 0x4E, 0x47,
+                                                         0x0D, 0x0A, 0x1A, 0x0A};
+    if (head[0] == 0x42 && head[1] == 0x4D) return ImageKind::Bmp;
+    if (head[0] == 0x47 && head[1] == 0x49 && head[2] == 0x46) return ImageKind::Gif;
+    if (head[0] == 0xFF && head[1] == 0xD8) return ImageKind::Jpeg;
+    if (head == png) return ImageKind::Png;
+    return ImageKind::None;
+}
+
+int ImageSource::Open(std::string_view backslashPath) {
+    const std::filesystem::path path = platform::ResolvePath(backslashPath);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return 0;
+    Release();
+    kind = DetectImageKind(file);
+    int result = 0;
+    switch (kind) {
+        case ImageKind::Bmp:
+            file.close();
+            bitmap = platform::LoadBitmapFromFile(path);
+            result = bitmap != nullptr ? 1 : 0;
+            break;
+        case ImageKind::Jpeg:
+        case ImageKind::Gif: {
+            file.seekg(0, std::ios::end);
+            const std::streamoff size = file.tellg();
+            file.seekg(0);
+            if (size <= 0 || size > maxPictureFileBytes) break;
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+            file.read(reinterpret_cast<char*>(bytes.data()), size);
+            bytes.resize(static_cast<std::size_t>(file.gcount()));
+            picture = platform::DecodePicture(bytes.data(), bytes.size());
+            result = picture != nullptr ? 1 : 0;
+            break;
+        }
+        case ImageKind::None:
+        case ImageKind::Png:
+            break;
+    }
+    return result;
+}
+
+platform::BitmapHandle ImageSource::Bitmap() const {
+    switch (kind) {
+        case ImageKind::Bmp:
+            return bitmap;
+        case ImageKind::Jpeg:
+        case ImageKind::Gif:
+            return picture;
+        default:
+            return nullptr;
+    }
+}
+
+void ImageSource::Release() {
+    if (bitmap != nullptr) {
+        platform::DeleteBitmap(bitmap);
+        bitmap = nullptr;
+    }
+    if (picture != nullptr) {
+        platform::DeleteBitmap(picture);
+        picture = nullptr;
+    }
+    kind = ImageKind::None;
+}
+
+Picture::Picture() : source(std::make_unique<ImageSource>()) {}
+
+Picture::~Picture() {
+    StopSampler();
+    Unload();
+    source->Release();
+    source.reset();
+}
+
+int Picture::Load(std::string_view backslashPath) {
+    const int result = source->Open(backslashPath);
+    if (result == 1) {
+        UseImage(source->Bitmap());
+    } else if (source->Bitmap() == nullptr) {
+        // The file was opened and the old image released with it; the sampled pixels stay.
+        bitmap = nullptr;
+    }
+    return result;
+}
+
+void Picture::UseImage(platform::BitmapHandle image) {
+    Unload();
+    bitmap = image;
+    StartSampling(image);
+}
+
+void Picture::Unload() {
+    StopSampler();
+    {
+        std::lock_guard lock(pixelLock);
+        pixelsReady = 0;
+    }
+    pixels.clear();
+    pixels.shrink_to_fit();
+    // The image itself belongs to the ImageSource.
+    bitmap = nullptr;
+}
+
+bool Picture::SamplerRunning() const {
+    std::lock_guard lock(stopLock);
+    return !samplerDone;
+}
+
+void Picture::StopSampler() {
+    if (!sampler.joinable()) return;
+    {
+        std::lock_guard lock(stopLock);
+        stopRequested = true;
+    }
+    stopSignal.notify_all();
+    sampler.join();
+}
+
+void Picture::StartSampling(platform::BitmapHandle image) {
+    StopSampler();
+    if (sampleDelay < 0) return;
+    if (image == nullptr) {
+        platform::ShowErrorBox(
+            window, "ピクセル情報の取得に失敗。与えられたHBITMAPが新規DCに結合できない。",
+            "エラー");
+    }
+    sampleBitmap = image != nullptr ? platform::CopyBitmap(*image) : nullptr;
+    {
+        std::lock_guard lock(stopLock);
+        stopRequested = false;
+        samplerDone = false;
+    }
+    sampler = std::thread(&Picture::SampleWorker, this);
+}
+
+void Picture::SampleWorker() {
+    platform::BitmapHandle copy = sampleBitmap;
+    const int w = copy != nullptr ? copy->width : 0;
+    const int h = copy != nullptr ? copy->height : 0;
+    pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    bool stopped = false;
+    for (int row = 0; row < h && !stopped; ++row) {
+        const std::uint32_t* in = copy->pixels.data() + static_cast<std::size_t>(row) * w;
+        std::uint32_t* out = pixels.data() + static_cast<std::size_t>(row) * w;
+        for (int col = 0; col < w; ++col) {
+            // Stored 0x00RRGGBB, sampled as a colour reference 0x00BBGGRR.
+            const std::uint32_t p = in[col];
+            out[col] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+        }
+        std::unique_lock lock(stopLock);
+        if (sampleDelay == 0) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        } else {
+            stopSignal.wait_for(lock, std::chrono::milliseconds(sampleDelay),
+                                [this] { return stopRequested; });
+        }
+        stopped = stopRequested;
+    }
+    platform::DeleteBitmap(copy);
+    sampleBitmap = nullptr;
+    if (!stopped) {
+        std::lock_guard lock(pixelLock);
+        pixelsReady = 1;
+    }
+    std::lock_guard lock(stopLock);
+    samplerDone = true;
+}
+
+int Picture::IsSampled() const {
+    std::lock_guard lock(pixelLock);
+    return pixelsReady;
+}
+
+std::uint32_t Picture::SampledPixel(int col, int row) const {
+    if (IsSampled() != 1) return 0;
+    const int w = Width();
+    const int h = Height();
+    if (row < 0 || row >= h) return 0;
+    if (col < 0 || col >= w) return 0;
+    // The bitmap may have been replaced by a Canvas operation since it was sampled.
+    const std::size_t index = static_cast<std::size_t>(col) + static_cast<std::size_t>(row) * w;
+    return index < pixels.size() ? pixels[index] : 0;
+}
+
+int Picture::SetSampleDelay(std::int32_t ms) {
+    if (SamplerRunning()) return 0;
+    sampleDelay = ms;
+    return 1;
+}

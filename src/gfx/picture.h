@@ -1,0 +1,78 @@
+// A Canvas whose bitmap comes from a BMP, JPEG or GIF file, recognised by its first bytes, and a
+// background worker that samples every pixel of each new image into memory, so that the game thread
+// reads colours without going back to the bitmap. Loaded and drawn on the game thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "gfx/canvas.h"
+
+enum class ImageKind : std::int32_t { None = 0, Bmp = 1, Jpeg = 2, Gif = 3, Png = 4 };
+
+// Decided by the first eight bytes of the file, never by its name; the file is left rewound.
+ImageKind DetectImageKind(std::istream& file);
+
+// The decoded image of a Picture; it owns the image and releases it exactly once.
+class ImageSource {
+  public:
+    ImageSource() = default;
+    ~ImageSource() { Release(); }
+    ImageSource(const ImageSource&) = delete;
+    ImageSource& operator=(const ImageSource&) = delete;
+
+    // 1 when the file was opened, recognised and decoded. A file that cannot be opened leaves the
+    // current image in place; any other failure leaves no image.
+    int Open(std::string_view backslashPath);
+    platform::BitmapHandle Bitmap() const;
+    void Release();
+
+    ImageKind kind = ImageKind::None;
+    platform::BitmapHandle picture = nullptr;  // a decoded JPEG or GIF
+    platform::BitmapHandle bitmap = nullptr;   // a BMP file's bitmap
+};
+
+class Picture : public Canvas {
+  public:
+    Picture();
+    ~Picture() override;
+
+    // 1 when the file became the Picture's image; sampling then starts unless sampleDelay < 0.
+    int Load(std::string_view backslashPath);
+    void UseImage(platform::BitmapHandle image);
+    void Unload();
+    const ImageSource& Source() const { return *source; }
+
+    void StartSampling(platform::BitmapHandle image);
+    int IsSampled() const;
+    // The sampled colour (COLORREF) at (col, row); 0 before the sample is complete or outside it.
+    std::uint32_t SampledPixel(int col, int row) const;
+    // Refused (0) while a worker runs.
+    int SetSampleDelay(std::int32_t ms);
+
+  private:
+    void SampleWorker();
+    bool SamplerRunning() const;
+    void StopSampler();
+
+    std::unique_ptr<ImageSource> source;
+    std::vector<std::uint32_t> pixels;
+    std::int32_t pixelsReady = 0;
+    mutable std::mutex pixelLock;
+    std::thread sampler;
+    platform::BitmapHandle sampleBitmap = nullptr;
+    std::int32_t sampleDelay = 0;
+
+    // Cooperative stop: the worker looks at stopRequested after every row and wakes from its
+    // per-row sleep when it is set. samplerDone is set as the worker's last act.
+    mutable std::mutex stopLock;
+    std::condition_variable stopSignal;
+    bool stopRequested = false;
+    bool samplerDone = true;
+};

@@ -1,0 +1,13 @@
+#include "host/sound.h"
+
+#include "platform/audio.h"
+
+SoundEffectListener soundEffectListener = nullptr;
+
+void PlaySoundEffect(std::string_view backslashPath) {
+    if (soundEffectListener) {
+        soundEffectListener(backslashPath);
+        return;
+    }
+    platform::PlayWave(backslashPath);
+}

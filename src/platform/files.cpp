@@ -1,0 +1,57 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
+// The entry of directory whose name equals part ignoring case; the first by name when several do.
+std::string MatchIgnoringCase(const std::filesystem::path& directory, std::string_view part) {
+    std::error_code error;
+    std::vector<std::string> matches;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (SameIgnoringCase(name, part)) matches.push_back(std::move(name));
+    }
+    if (matches.empty()) return std::string(part);
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+}  // namespace
+
+std::filesystem::path ResolvePath(std::string_view backslashPath) {
+    std::filesystem::path resolved;
+    bool parentExists = true;
+    std::size_t start = 0;
+    while (start <= backslashPath.size()) {
+        std::size_t end = backslashPath.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = backslashPath.size();
+        const std::string_view part = backslashPath.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        const std::filesystem::path directory = resolved.empty() ? "." : resolved;
+        std::error_code error;
+        if (parentExists && !std::filesystem::exists(directory / part, error)) {
+            const std::string match = MatchIgnoringCase(directory, part);
+            resolved /= match;
+            parentExists = match != part;
+        } else {
+            resolved /= part;
+        }
+    }
+    return resolved;
+}
+
+}  // namespace platform

@@ -1,0 +1,319 @@
+#include "platform/image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Image files the game reads are small; anything beyond this is refused unread.
+constexpr std::uintmax_t maxFileBytes = 256u << 20;
+// The game's largest picture is 512 x 474. Far larger claims (here beyond 4096 x 4096) are refused
+// before any decoder allocates for them: a few bytes of header can ask for gigabytes.
+constexpr long long maxImagePixels = 1LL << 24;
+
+std::uint32_t ReadLe32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t ReadLe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint16_t ReadBe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+bool SizeFits(long long width, long long height) {
+    return width > 0 && height > 0 && width <= maxBitmapSide && height <= maxBitmapSide &&
+           width * height <= maxImagePixels;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > maxFileBytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    return static_cast<std::uintmax_t>(in.gcount()) == size;
+}
+
+// Checks the headers of a .bmp file before the decoder allocates anything for it.
+bool BmpHeaderIsSane(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    const std::uint32_t offBits = ReadLe32(&bytes[10]);
+    const std::uint32_t infoSize = ReadLe32(&bytes[14]);
+    long long width, height;
+    int bitCount;
+    std::uint32_t compression = 0;
+    if (infoSize == 12) {  // the old core header: 16-bit sizes
+        width = ReadLe16(&bytes[18]);
+        height = ReadLe16(&bytes[20]);
+        bitCount = ReadLe16(&bytes[24]);
+    } else if (infoSize >= 40 && bytes.size() >= 54) {
+        width = static_cast<std::int32_t>(ReadLe32(&bytes[18]));
+        height = static_cast<std::int32_t>(ReadLe32(&bytes[22]));
+        bitCount = ReadLe16(&bytes[28]);
+        compression = ReadLe32(&bytes[30]);
+    } else {
+        return false;
+    }
+    if (height < 0) height = -height;
+    if (!SizeFits(width, height)) return false;
+    // Uncompressed (0) and bit-field (3) rows must all be in the file.
+    if (compression == 0 || compression == 3) {
+        const long long stride = (width * bitCount + 31) / 32 * 4;
+        return offBits <= bytes.size() &&
+               stride * height <= static_cast<long long>(bytes.size() - offBits);
+    }
+    return true;
+}
+
+// Any decoded surface as a bitmap in the display format.
+BitmapHandle FromSurface(SDL_Surface* decoded) {
+    if (decoded == nullptr) return nullptr;
+    if (!SizeFits(decoded->w, decoded->h)) {
+        SDL_FreeSurface(decoded);
+        return nullptr;
+    }
+    BitmapHandle bitmap = nullptr;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_XRGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (surface != nullptr) {
+        bitmap = CreateBitmap(surface->w, surface->h);
+        if (bitmap != nullptr && SDL_LockSurface(surface) == 0) {
+            for (int row = 0; row < surface->h; ++row) {
+                const auto* in = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface->pixels) + row * surface->pitch);
+                std::uint32_t* out =
+                    bitmap->pixels.data() + static_cast<std::size_t>(row) * surface->w;
+                for (int col = 0; col < surface->w; ++col) out[col] = in[col] & 0x00FFFFFF;
+            }
+            SDL_UnlockSurface(surface);
+        }
+        SDL_FreeSurface(surface);
+    }
+    return bitmap;
+}
+
+// GIF files are decoded here rather than by SDL_image, whose GIF reader frees a wild pointer on
+// some malformed files. Only the first image is decoded, onto a black logical screen; its
+// transparent pixels stay black, the game's transparent colour.
+class GifReader {
+  public:
+    GifReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    BitmapHandle Decode() {
+        if (size_ < 13 ||
+            (std::memcmp(data_, "GIF87a", 6) != 0 && std::memcmp(data_, "GIF89a", 6) != 0)) {
+            return nullptr;
+        }
+        const int screenWidth = ReadLe16(&data_[6]);
+        const int screenHeight = ReadLe16(&data_[8]);
+        if (!SizeFits(screenWidth, screenHeight)) return nullptr;
+        at_ = 13;
+        std::array<std::uint32_t, 256> globalTable{};
+        const bool hasGlobalTable = (data_[10] & 0x80) != 0;
+        if (hasGlobalTable && !ReadTable(data_[10], globalTable)) return nullptr;
+        int transparent = -1;
+        while (at_ < size_) {
+            const std::uint8_t block = data_[at_++];
+            if (block == 0x21) {  // extension: label, then sub-blocks
+                if (at_ >= size_) return nullptr;
+                const std::uint8_t label = data_[at_++];
+                // Graphic control: size 4, flags, delay (2), transparent index.
+                if (label == 0xF9 && at_ + 5 <= size_ && data_[at_] >= 4) {
+                    transparent = (data_[at_ + 1] & 1) ? data_[at_ + 4] : -1;
+                }
+                std::vector<std::uint8_t> ignored;
+                if (!ReadSubBlocks(ignored)) return nullptr;
+            } else if (block == 0x2C) {
+                return DecodeImage(screenWidth, screenHeight, hasGlobalTable, globalTable,
+                                   transparent);
+            } else {
+                return nullptr;  // the trailer before any image, or a broken block structure
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    bool ReadTable(std::uint8_t flags, std::array<std::uint32_t, 256>& table) {
+        const std::size_t entries = std::size_t{2} << (flags & 7);
+        if (at_ + entries * 3 > size_) return false;
+        for (std::size_t i = 0; i < entries; ++i, at_ += 3) {
+            table[i] = (data_[at_] << 16) | (data_[at_ + 1] << 8) | data_[at_ + 2];
+        }
+        return true;
+    }
+
+    // Sub-blocks up to the empty one; false when the data ends first.
+    bool ReadSubBlocks(std::vector<std::uint8_t>& out) {
+        while (at_ < size_) {
+            const std::size_t length = data_[at_++];
+            if (length == 0) return true;
+            if (at_ + length > size_) return false;
+            out.insert(out.end(), data_ + at_, data_ + at_ + length);
+            at_ += length;
+        }
+        return false;
+    }
+
+    BitmapHandle DecodeImage(int screenWidth, int screenHeight, bool hasGlobalTable,
+                             const std::array<std::uint32_t, 256>& globalTable, int transparent) {
+        if (at_ + 10 > size_) return nullptr;
+        const int left = ReadLe16(&data_[at_]), top = ReadLe16(&data_[at_ + 2]);
+        const int width = ReadLe16(&data_[at_ + 4]), height = ReadLe16(&data_[at_ + 6]);
+        const std::uint8_t flags = data_[at_ + 8];
+        at_ += 9;
+        if (!SizeFits(width, height)) return nullptr;
+        std::array<std::uint32_t, 256> localTable{};
+        const bool hasLocalTable = (flags & 0x80) != 0;
+        if (hasLocalTable && !ReadTable(flags, localTable)) return nullptr;
+        if (!hasLocalTable && !hasGlobalTable) return nullptr;
+        const auto& table = hasLocalTable ? localTable : globalTable;
+        if (at_ >= size_) return nullptr;
+        const int minCodeSize = data_[at_++];
+        if (minCodeSize < 2 || minCodeSize > 8) return nullptr;
+        std::vector<std::uint8_t> codes;
+        ReadSubBlocks(codes);  // a truncated image keeps the pixels it has
+        std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
+        const std::size_t decoded = Decompress(codes, minCodeSize, indices);
+        if (decoded == 0) return nullptr;
+
+        BitmapHandle bitmap = CreateBitmap(screenWidth, screenHeight);
+        if (bitmap == nullptr) return nullptr;
+        const bool interlaced = (flags & 0x40) != 0;
+        for (std::size_t i = 0; i < decoded; ++i) {
+            const int row = RowOf(static_cast<int>(i / width), height, interlaced);
+            const int x = left + static_cast<int>(i % width), y = top + row;
+            if (x >= screenWidth || y >= screenHeight || indices[i] == transparent) continue;
+            bitmap->pixels[static_cast<std::size_t>(y) * screenWidth + x] = table[indices[i]];
+        }
+        return bitmap;
+    }
+
+    // Where the n-th stored row goes: interlaced images store rows 0, 8, 16..., then 4, 12...,
+    // then 2, 6..., then the odd rows.
+    static int RowOf(int n, int height, bool interlaced) {
+        if (!interlaced) return n;
+        static constexpr int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass) {
+            const int rows = (height - start[pass] + step[pass] - 1) / step[pass];
+            if (n < rows) return start[pass] + n * step[pass];
+            n -= std::max(rows, 0);
+        }
+        return height;
+    }
+
+    // Variable-length LZW codes, least significant bit first. Returns the number of indices
+    // written; corrupt codes end the image where they occur.
+    static std::size_t Decompress(const std::vector<std::uint8_t>& codes, int minCodeSize,
+                                  std::vector<std::uint8_t>& out) {
+        constexpr int maxCodes = 4096;
+        std::vector<std::int16_t> prefix(maxCodes, -1);
+        std::vector<std::uint8_t> suffix(maxCodes), first(maxCodes);
+        std::vector<std::uint8_t> string(maxCodes);
+        const int clear = 1 << minCodeSize, end = clear + 1;
+        for (int i = 0; i < clear; ++i) suffix[i] = first[i] = static_cast<std::uint8_t>(i);
+        int codeSize = minCodeSize + 1, next = clear + 2, previous = -1;
+        std::size_t written = 0, bit = 0;
+        const std::size_t bits = codes.size() * 8;
+        while (written < out.size() && bit + codeSize <= bits) {
+            int code = 0;
+            for (int k = 0; k < codeSize; ++k, ++bit) {
+                code |= ((codes[bit / 8] >> (bit % 8)) & 1) << k;
+            }
+            if (code == clear) {
+                codeSize = minCodeSize + 1;
+                next = clear + 2;
+                previous = -1;
+                continue;
+            }
+            if (code == end) break;
+            if (code > next || (code == next && previous < 0) || (previous < 0 && code > end))
+                break;
+            if (previous >= 0 && next < maxCodes) {
+                prefix[next] = static_cast<std::int16_t>(previous);
+                suffix[next] = first[code == next ? previous : code];
+                first[next] = first[previous];
+                ++next;
+                if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
+            } else if (code == next) {
+                break;  // a full table has no entry to make
+            }
+            int length = 0;
+            for (int c = code; c >= 0 && length < maxCodes; c = prefix[c])
+                string[length++] = suffix[c];
+            while (length > 0 && written < out.size()) out[written++] = string[--length];
+            previous = code;
+        }
+        return written;
+    }
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// Width and height from a JPEG's frame header, found by walking its marker segments.
+bool JpegSize(const std::uint8_t* data, std::size_t size, long long& width, long long& height) {
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF) return false;
+        const std::uint8_t marker = data[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const std::size_t length = ReadBe16(&data[at + 2]);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > size) return false;
+            height = ReadBe16(&data[at + 5]);
+            width = ReadBe16(&data[at + 7]);
+            return true;
+        }
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+BitmapHandle LoadBitmapFromFile(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes) || !BmpHeaderIsSane(bytes)) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) return nullptr;
+    return FromSurface(SDL_LoadBMP_RW(stream, 1));
+}
+
+BitmapHandle DecodePicture(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < 10 || size > maxFileBytes) return nullptr;
+    if (std::memcmp(data, "GIF", 3) == 0) return GifReader(data, size).Decode();
+    if (data[0] != 0xFF || data[1] != 0xD8) return nullptr;
+    long long width = 0, height = 0;
+    if (!JpegSize(data, size, width, height) || !SizeFits(width, height)) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (stream == nullptr) return nullptr;
+    // The format's own decoder: the general loader would pick any format it finds in the bytes.
+    SDL_Surface* decoded = IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
+    return FromSurface(decoded);
+}
+
+}  // namespace platform

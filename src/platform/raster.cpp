@@ -1,0 +1,235 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "platform/window_pixels.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<std::size_t> liveBitmaps{0};
+
+// Stored pixels and colour references differ only in the order of red and blue.
+constexpr std::uint32_t SwapRedBlue(std::uint32_t value) {
+    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+}
+
+// The pixels behind a device context for the length of one operation: a memory bitmap as it is,
+// or the window's visible pixels under their lock. Two window contexts share one lock, since every
+// window context means the one main window.
+class Target {
+  public:
+    Target(const DeviceContext& context, const Target* sharing = nullptr) {
+        if (!context.isWindow()) {
+            pixels_ = context.bitmap();
+        } else if (sharing != nullptr && sharing->lock_) {
+            pixels_ = sharing->pixels_;
+        } else {
+            lock_.emplace(context.window());
+            pixels_ = lock_->pixels();
+        }
+    }
+    Bitmap* pixels() const {
+        return pixels_ != nullptr && !pixels_->pixels.empty() ? pixels_ : nullptr;
+    }
+
+  private:
+    std::optional<WindowPixelsLock> lock_;
+    Bitmap* pixels_ = nullptr;
+};
+
+// Destination columns [lo, hi) of [start, start + length) that lie in [0, limit).
+void ClipRange(int start, int length, int limit, int& lo, int& hi) {
+    lo = std::max(start, 0);
+    hi = static_cast<int>(std::min<long long>(static_cast<long long>(start) + length, limit));
+}
+
+template <typename Op>
+void CopyRows(Bitmap& destination, const Bitmap& source, int x0, int y0, int x1, int y1, int dx,
+              int dy, Op op) {
+    const int count = x1 - x0;
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* out =
+            destination.pixels.data() + static_cast<std::size_t>(y) * destination.width + x0;
+        const std::uint32_t* in =
+            source.pixels.data() + static_cast<std::size_t>(y + dy) * source.width + x0 + dx;
+        op(out, in, count);
+    }
+}
+
+void CopyOp(std::uint32_t* out, const std::uint32_t* in, int count) {
+    std::memmove(out, in, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+}
+// Blocks of a fixed width, which the compiler turns into vector instructions at any optimisation
+// level that vectorises at all; the last few pixels go one by one.
+constexpr int blockPixels = 8;
+
+template <typename Combine>
+void CombineRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count,
+                Combine combine) {
+    int i = 0;
+    for (; i + blockPixels <= count; i += blockPixels) {
+        for (int k = 0; k < blockPixels; ++k) out[i + k] = combine(out[i + k], in[i + k]);
+    }
+    for (; i < count; ++i) out[i] = combine(out[i], in[i]);
+}
+
+void AndOp(std::uint32_t* out, const std::uint32_t* in, int count) {
+    CombineRow(out, in, count, [](std::uint32_t d, std::uint32_t s) { return d & s; });
+}
+void OrOp(std::uint32_t* out, const std::uint32_t* in, int count) {
+    CombineRow(out, in, count, [](std::uint32_t d, std::uint32_t s) { return d | s; });
+}
+
+std::uint32_t Apply(std::uint32_t rop, std::uint32_t destination, std::uint32_t source) {
+    if (rop == srcAnd) return destination & source;
+    if (rop == srcPaint) return destination | source;
+    return source;
+}
+
+void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
+                 int sourceX, int sourceY, std::uint32_t rop) {
+    // Clip against the destination and against the source in one go: a destination pixel is drawn
+    // only when its source pixel exists.
+    int x0, x1, y0, y1, sx0, sx1, sy0, sy1;
+    ClipRange(x, width, destination.width, x0, x1);
+    ClipRange(y, height, destination.height, y0, y1);
+    ClipRange(sourceX, width, source.width, sx0, sx1);
+    ClipRange(sourceY, height, source.height, sy0, sy1);
+    const int dx = sourceX - x;
+    const int dy = sourceY - y;
+    x0 = std::max(x0, sx0 - dx);
+    x1 = std::min(x1, sx1 - dx);
+    y0 = std::max(y0, sy0 - dy);
+    y1 = std::min(y1, sy1 - dy);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (rop == srcCopy) {
+        CopyRows(destination, source, x0, y0, x1, y1, dx, dy, CopyOp);
+    } else if (rop == srcAnd) {
+        CopyRows(destination, source, x0, y0, x1, y1, dx, dy, AndOp);
+    } else {
+        CopyRows(destination, source, x0, y0, x1, y1, dx, dy, OrOp);
+    }
+}
+
+// Nearest source pixel for each destination pixel, as the colour-on-colour stretch mode picks it:
+// rows and columns are dropped or repeated, never blended.
+void Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
+               int sourceX, int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
+    int x0, x1, y0, y1;
+    ClipRange(x, width, destination.width, x0, x1);
+    ClipRange(y, height, destination.height, y0, y1);
+    for (int row = y0; row < y1; ++row) {
+        const long long sy = sourceY + static_cast<long long>(row - y) * sourceHeight / height;
+        if (sy < 0 || sy >= source.height) continue;
+        const std::uint32_t* in =
+            source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
+        std::uint32_t* out =
+            destination.pixels.data() + static_cast<std::size_t>(row) * destination.width;
+        for (int col = x0; col < x1; ++col) {
+            const long long sx = sourceX + static_cast<long long>(col - x) * sourceWidth / width;
+            if (sx < 0 || sx >= source.width) continue;
+            out[col] = Apply(rop, out[col], in[sx]);
+        }
+    }
+}
+
+}  // namespace
+
+BitmapHandle CreateBitmap(int width, int height) {
+    if (width <= 0 || height <= 0 || width > maxBitmapSide || height > maxBitmapSide)
+        return nullptr;
+    try {
+        auto* bitmap = new Bitmap{
+            width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+        ++liveBitmaps;
+        return bitmap;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+BitmapHandle CopyBitmap(const Bitmap& source) {
+    BitmapHandle copy = CreateBitmap(source.width, source.height);
+    if (copy != nullptr && source.pixels.size() == copy->pixels.size())
+        copy->pixels = source.pixels;
+    return copy;
+}
+
+void DeleteBitmap(BitmapHandle bitmap) {
+    if (bitmap == nullptr) return;
+    delete bitmap;
+    --liveBitmaps;
+}
+
+std::size_t LiveBitmapCount() {
+    return liveBitmaps.load();
+}
+
+bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int height,
+                const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, std::uint32_t rop) {
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
+    if (rop != srcCopy && rop != srcAnd && rop != srcPaint) return false;
+    Target out(destination);
+    Target in(source, &out);
+    Bitmap* to = out.pixels();
+    const Bitmap* from = in.pixels();
+    if (to == nullptr || from == nullptr) return false;
+    // Drawing a bitmap onto itself reads from a snapshot so that no pixel is read after it was
+    // written; the game never does this, so the copy costs nothing in play.
+    Bitmap snapshot;
+    if (from == to) {
+        snapshot = *from;
+        from = &snapshot;
+    }
+    if (width == sourceWidth && height == sourceHeight) {
+        Unstretched(*to, *from, x, y, width, height, sourceX, sourceY, rop);
+    } else {
+        Stretched(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                  rop);
+    }
+    return true;
+}
+
+bool BitBlt(const DeviceContext& destination, int x, int y, int width, int height,
+            const DeviceContext& source, int sourceX, int sourceY, std::uint32_t rop) {
+    return StretchBlt(destination, x, y, width, height, source, sourceX, sourceY, width, height,
+                      rop);
+}
+
+void FillBlack(const DeviceContext& destination, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    Target out(destination);
+    Bitmap* to = out.pixels();
+    if (to == nullptr) return;
+    int x0, x1, y0, y1;
+    ClipRange(x, width, to->width, x0, x1);
+    ClipRange(y, height, to->height, y0, y1);
+    for (int row = y0; row < y1; ++row) {
+        auto first = to->pixels.begin() + static_cast<std::ptrdiff_t>(row) * to->width;
+        std::fill(first + x0, first + x1, 0u);
+    }
+}
+
+ColorRef GetPixel(const DeviceContext& context, int x, int y) {
+    Target in(context);
+    const Bitmap* from = in.pixels();
+    if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height)
+        return invalidColor;
+    return SwapRedBlue(from->pixels[static_cast<std::size_t>(y) * from->width + x]);
+}
+
+void SetPixel(const DeviceContext& context, int x, int y, ColorRef color) {
+    Target out(context);
+    Bitmap* to = out.pixels();
+    if (to == nullptr || x < 0 || y < 0 || x >= to->width || y >= to->height) return;
+    to->pixels[static_cast<std::size_t>(y) * to->width + x] = SwapRedBlue(color);
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+// Bitmaps and the raster operations the game draws with: nearest-pixel stretch copies with the
+// copy, AND and OR operations, a black fill, and single-pixel access. Drawing goes through a
+// DeviceContext, which names where pixels land: a bitmap in memory, the window's visible pixels, or
+// the screen (the main window's client area, at screen coordinates: the window sits at the top-left
+// corner of the screen).
+//
+// Used by the host's back buffer and by the game's Canvas and Picture, on any thread; a bitmap is
+// not locked, callers keep one writer at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace platform {
+
+// Pixels are stored as the window presents them, 0x00RRGGBB, rows top to bottom. Colours cross the
+// interface as colour references, 0x00BBGGRR.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+using BitmapHandle = Bitmap*;
+using ColorRef = std::uint32_t;
+
+inline constexpr std::uint32_t srcCopy = 0x00CC0020;
+inline constexpr std::uint32_t srcAnd = 0x008800C6;
+inline constexpr std::uint32_t srcPaint = 0x00EE0086;
+inline constexpr ColorRef invalidColor = 0xFFFFFFFF;
+
+// Largest bitmap side the platform makes; anything larger is refused rather than allocated.
+inline constexpr int maxBitmapSide = 16384;
+
+// A new black bitmap, or nullptr for a size of 0 or less or beyond maxBitmapSide.
+BitmapHandle CreateBitmap(int width, int height);
+BitmapHandle CopyBitmap(const Bitmap& source);
+void DeleteBitmap(BitmapHandle bitmap);
+// Bitmaps alive now; lets tests see that each is released exactly once.
+std::size_t LiveBitmapCount();
+
+class DeviceContext {
+public:
+    DeviceContext() = default;
+    static DeviceContext OfBitmap(BitmapHandle bitmap) { return DeviceContext(Kind::memory, bitmap); }
+    // The window's visible pixels; a null window stands for the screen.
+    static DeviceContext OfWindow(WindowHandle window) {
+        return DeviceContext(Kind::window, nullptr, window);
+    }
+
+    bool isWindow() const { return kind_ == Kind::window; }
+    BitmapHandle bitmap() const { return bitmap_; }
+    WindowHandle window() const { return window_; }
+
+private:
+    enum class Kind { memory, window };
+    DeviceContext(Kind kind, BitmapHandle bitmap, WindowHandle window = nullptr)
+        : kind_(kind), bitmap_(bitmap), window_(window) {}
+    Kind kind_ = Kind::memory;
+    BitmapHandle bitmap_ = nullptr;
+    WindowHandle window_ = nullptr;
+};
+
+// Copies the source rectangle onto the destination rectangle, picking the nearest source pixel
+// (no blending), clipped against both bitmaps. False when either side has no pixels, a size is 0 or
+// less, or rop is none of srcCopy, srcAnd and srcPaint.
+bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int height,
+                const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, std::uint32_t rop);
+bool BitBlt(const DeviceContext& destination, int x, int y, int width, int height,
+            const DeviceContext& source, int sourceX, int sourceY, std::uint32_t rop);
+void FillBlack(const DeviceContext& destination, int x, int y, int width, int height);
+// invalidColor outside the pixels.
+ColorRef GetPixel(const DeviceContext& context, int x, int y);
+// Nothing happens outside the pixels.
+void SetPixel(const DeviceContext& context, int x, int y, ColorRef color);
+
+}  // namespace platform

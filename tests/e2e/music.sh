@@ -1,0 +1,59 @@
+# The game's music on the real audio path, heard through SDL's disk audio driver: the bundled tune
+# plays once play has begun, the game ends cleanly when closed with the music on, and without the
+# tune the game plays on in silence.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb
+
+playPattern='Vantorbel1 \([0-9]+Dot Move\)'
+bytesPerSecond=$((44100 * 2 * 2))  # 16-bit stereo at 44.1 kHz
+
+# peak FILE FROM_BYTE: the largest sample magnitude written from that byte on.
+peak() {
+    tail -c +$(($2 + 1)) "$1" | od -An -v -t d2 |
+        awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } }
+             END { print m + 0 }'
+}
+
+size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+# run_until_play WORKDIR: starts the game with its audio going to WORKDIR/audio.raw and waits for
+# the play caption; sets GAME_PID and WINDOW.
+run_until_play() {
+    local spy="$1/captions.txt"
+    start_caption_spy "$spy"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$1/audio.raw" start_game "$1"
+    wait_for_line "$spy" "$playPattern" 60000 >/dev/null ||
+        e2e_fail "no play caption; game: $(cat "$1/game.out")"
+    WINDOW=$(find_window "$GAME_PID") || e2e_fail "no window of the game"
+}
+
+close_game() {
+    send_close "$WINDOW"
+    wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after close"
+    ((EXIT_CODE == 0)) || e2e_fail "exit code $EXIT_CODE after close"
+}
+
+# --- The bundled tune ---------------------------------------------------------------------------
+workdir=$(make_workdir)
+[[ -f "$workdir/sound/shooting.mid" ]] || e2e_fail "no bundled tune"
+run_until_play "$workdir"
+from=$(size_of "$workdir/audio.raw")
+sleep 2
+loudest=$(peak "$workdir/audio.raw" "$from")
+echo "music in play: peak $loudest over $((($(size_of "$workdir/audio.raw") - from) / (bytesPerSecond / 1000))) ms"
+((loudest > 1000)) || e2e_fail "the music is not heard in play (peak $loudest)"
+close_game
+
+# --- No tune: silence, and the game goes on -----------------------------------------------------
+workdir=$(make_workdir)
+rm -f "$workdir/sound/shooting.mid"
+run_until_play "$workdir"
+from=$(size_of "$workdir/audio.raw")
+sleep 1.5
+kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended without its tune"
+loudest=$(peak "$workdir/audio.raw" "$from")
+((loudest == 0)) || e2e_fail "sound without a tune and without a key pressed (peak $loudest)"
+close_game
+echo "PASS"

@@ -1,0 +1,81 @@
+// Small X11 helper for the end-to-end tests, doing what a user's desktop does to the game window:
+//   x11tool spy           prints "<window> <caption>" for every caption (_NET_WM_NAME) a top-level
+//                         window created from now on gets, one line each, as it happens
+//   x11tool close WINDOW  asks the window to close as a window manager's close button does
+//                         (WM_DELETE_WINDOW), rather than destroying it
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Atom Intern(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+void PrintCaption(Display* display, Window window, Atom netWmName, Atom utf8) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netWmName, 0, 4096, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && type == utf8) {
+        std::printf("0x%lx %.*s\n", window, static_cast<int>(count), reinterpret_cast<char*>(data));
+        std::fflush(stdout);
+    }
+    if (data != nullptr) XFree(data);
+}
+
+int Spy(Display* display) {
+    const Atom netWmName = Intern(display, "_NET_WM_NAME");
+    const Atom utf8 = Intern(display, "UTF8_STRING");
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            const Window window = event.xcreatewindow.window;
+            XSelectInput(display, window, PropertyChangeMask);
+            XSync(display, False);
+            PrintCaption(display, window, netWmName, utf8);  // set before we were listening
+        } else if (event.type == PropertyNotify && event.xproperty.atom == netWmName &&
+                   event.xproperty.state == PropertyNewValue) {
+            PrintCaption(display, event.xproperty.window, netWmName, utf8);
+        }
+    }
+}
+
+int Close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = Intern(display, "WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(Intern(display, "WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "x11tool: cannot open the display\n");
+        return 2;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "spy") == 0) return Spy(display);
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0)
+        return Close(display, std::strtoul(argv[2], nullptr, 0));
+    std::fprintf(stderr, "usage: x11tool spy | x11tool close WINDOW\n");
+    return 2;
+}

@@ -1,0 +1,60 @@
+// Small images for the bitmap library's tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/canvas.h"
+#include "platform/raster.h"
+
+namespace gfx_fixtures {
+
+struct BitmapDeleter {
+    void operator()(platform::Bitmap* bitmap) const { platform::DeleteBitmap(bitmap); }
+};
+using OwnedBitmap = std::unique_ptr<platform::Bitmap, BitmapDeleter>;
+
+// A 32-bit bottom-up .bmp file of the given pixels (0x00RRGGBB, top row first).
+inline std::string BmpFile(int width, int height, const std::vector<std::uint32_t>& pixels) {
+    std::string out;
+    auto le = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const std::uint32_t imageSize = 4u * width * height;
+    out += "BM";
+    le(54 + imageSize, 4);  // bfSize
+    le(0, 4);               // reserved
+    le(54, 4);              // bfOffBits
+    le(40, 4);              // biSize
+    le(width, 4);
+    le(height, 4);
+    le(1, 2);   // planes
+    le(32, 2);  // bit count
+    le(0, 4);   // uncompressed
+    le(imageSize, 4);
+    le(0, 4);
+    le(0, 4);
+    le(0, 4);
+    le(0, 4);
+    for (int row = height - 1; row >= 0; --row) {
+        for (int col = 0; col < width; ++col) le(pixels[row * width + col], 4);
+    }
+    return out;
+}
+
+inline std::string SolidBmpFile(int width, int height, std::uint32_t stored) {
+    return BmpFile(width, height, std::vector<std::uint32_t>(width * height, stored));
+}
+
+// A Canvas that can be bound to a back buffer of the test's own.
+class TestCanvas : public Canvas {
+  public:
+    void BindTo(const platform::DeviceContext* backBuffer) {
+        screenDC = backBuffer;
+        bound = 1;
+    }
+};
+
+}  // namespace gfx_fixtures

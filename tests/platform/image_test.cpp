@@ -1,0 +1,245 @@
+#include "platform/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempWorkDir;
+using testing_support::WriteFile;
+
+struct BitmapDeleter {
+    void operator()(platform::Bitmap* bitmap) const { platform::DeleteBitmap(bitmap); }
+};
+using OwnedBitmap = std::unique_ptr<platform::Bitmap, BitmapDeleter>;
+
+void Le16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+void Le32(std::string& out, std::uint32_t value) {
+    Le16(out, value);
+    Le16(out, value >> 16);
+}
+
+// A .bmp file with a 40-byte info header; rows are given as stored, padding included.
+std::string Bmp(int width, int height, int bits, const std::string& palette,
+                const std::string& rows, std::uint32_t compression = 0) {
+    std::string info;
+    Le32(info, 40);
+    Le32(info, static_cast<std::uint32_t>(width));
+    Le32(info, static_cast<std::uint32_t>(height));
+    Le16(info, 1);
+    Le16(info, static_cast<std::uint32_t>(bits));
+    Le32(info, compression);
+    Le32(info, static_cast<std::uint32_t>(rows.size()));
+    Le32(info, 0);
+    Le32(info, 0);
+    Le32(info, 0);
+    Le32(info, 0);
+    std::string file = "BM";
+    const auto offBits = static_cast<std::uint32_t>(14 + info.size() + palette.size());
+    Le32(file, offBits + static_cast<std::uint32_t>(rows.size()));
+    Le32(file, 0);
+    Le32(file, offBits);
+    return file + info + palette + rows;
+}
+
+OwnedBitmap LoadBmp(const std::string& bytes) {
+    WriteFile("image.bmp", bytes);
+    return OwnedBitmap(platform::LoadBitmapFromFile("image.bmp"));
+}
+
+OwnedBitmap Decode(const std::string& bytes) {
+    return OwnedBitmap(
+        platform::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+using Pixels = std::vector<std::uint32_t>;
+
+TEST(BitmapFiles, CommonLayoutsDecodeToTheDisplayFormat) {
+    TempWorkDir dir;
+    struct Case {
+        const char* name;
+        std::string file;
+        int width, height;
+        Pixels expected;  // 0x00RRGGBB, top row first
+    };
+    const std::string grey = std::string("\x10\x20\x30\x00\xFF\xFF\xFF\x00", 8);  // 2 entries
+    const Case cases[] = {
+        {"24 bits bottom-up",
+         Bmp(2, 2, 24, "",
+             std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) +
+                 std::string("\x0A\x0B\x0C\x0D\x0E\x0F\0\0", 8)),
+         2, 2, Pixels{0x0C0B0A, 0x0F0E0D, 0x030201, 0x060504}},
+        {"24 bits top-down",
+         Bmp(2, -2, 24, "",
+             std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) +
+                 std::string("\x0A\x0B\x0C\x0D\x0E\x0F\0\0", 8)),
+         2, 2, Pixels{0x030201, 0x060504, 0x0C0B0A, 0x0F0E0D}},
+        {"32 bits, alpha byte ignored",
+         Bmp(2, 1, 32, "", std::string("\x01\x02\x03\x00\x04\x05\x06\xFF", 8)), 2, 1,
+         Pixels{0x030201, 0x060504}},
+        {"8 bits with a palette", Bmp(3, 1, 8, grey, std::string("\x01\x00\x01\x00", 4)), 3, 1,
+         Pixels{0xFFFFFF, 0x302010, 0xFFFFFF}},
+        {"1 bit", Bmp(3, 1, 1, grey, std::string("\xA0\0\0\0", 4)), 3, 1,
+         Pixels{0xFFFFFF, 0x302010, 0xFFFFFF}},
+        {"16 bits 5-5-5", Bmp(1, 1, 16, "", std::string("\x00\x7C\0\0", 4)), 1, 1,
+         Pixels{0xFF0000}},
+    };
+    for (const Case& c : cases) {
+        OwnedBitmap bitmap = LoadBmp(c.file);
+        ASSERT_NE(bitmap, nullptr) << c.name;
+        EXPECT_EQ(bitmap->width, c.width) << c.name;
+        EXPECT_EQ(bitmap->height, c.height) << c.name;
+        EXPECT_EQ(bitmap->pixels, c.expected) << c.name;
+    }
+}
+
+TEST(BitmapFiles, BrokenFilesAreRefused) {
+    TempWorkDir dir;
+    const std::string good = Bmp(2, 2, 24, "", std::string(16, '\x7F'));
+    std::string absurd = Bmp(100000, 100000, 24, "", std::string(16, '\x7F'));
+    std::string absurdRle = Bmp(100000, 100000, 8, std::string(8, '\0'), std::string("\0\1", 2), 1);
+    std::string zeroWide = Bmp(0, 2, 24, "", std::string(16, '\x7F'));
+    std::string badInfo = good;
+    badInfo[14] = 7;  // no header has 7 bytes
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"signature only", "BM"},
+        {"truncated rows", good.substr(0, good.size() - 5)},
+        {"header claims 100000 x 100000", absurd},
+        {"compressed, claims 100000 x 100000", absurdRle},
+        {"zero width", zeroWide},
+        {"unknown info header size", badInfo},
+        {"text", "BMthis is not a bitmap at all, just words"},
+    };
+    for (const auto& [name, bytes] : cases) EXPECT_EQ(LoadBmp(bytes), nullptr) << name;
+    EXPECT_EQ(platform::LoadBitmapFromFile("missing.bmp"), nullptr);
+}
+
+bool HaveConvert() {
+    return std::system("command -v convert >/dev/null 2>&1") == 0;
+}
+
+// A picture file made by ImageMagick from a 2 x 1 red-and-blue image.
+std::string Converted(const std::string& format, const std::string& extra = "") {
+    const std::string command = "convert -size 1x1 xc:'#FF0000' xc:'#0000FF' +append " + extra +
+                                " " + format + ":out.img 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "";
+    return ReadFile("out.img");
+}
+
+TEST(PictureFiles, GifAndJpegDecodeAtTheirOwnSize) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    TempWorkDir dir;
+    OwnedBitmap gif = Decode(Converted("gif"));
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->pixels, (Pixels{0xFF0000, 0x0000FF}));
+
+    OwnedBitmap jpeg = Decode(Converted("jpg", "-quality 100 -scale 800%"));
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->width, 16);
+    EXPECT_EQ(jpeg->height, 8);
+    const std::uint32_t left = jpeg->pixels[0], right = jpeg->pixels[15];
+    EXPECT_GT((left >> 16) & 0xFF, 0xC0u);  // lossy, but clearly red and blue
+    EXPECT_GT(right & 0xFF, 0xC0u);
+    EXPECT_EQ(left & 0xFF000000u, 0u);
+}
+
+// Our GIF reader against ImageMagick's, pixel for pixel: many colours (long LZW codes, table
+// resets), interlaced rows, two colours, a frame smaller than its screen.
+TEST(PictureFiles, GifPixelsMatchAnotherDecoder) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    TempWorkDir dir;
+    const char* makers[] = {
+        "-size 300x200 plasma:fractal -seed 7 -colors 256",
+        "-size 37x23 gradient:red-blue -colors 200 -interlace GIF",
+        "-size 100x60 xc:white -fill black -draw 'circle 50,30 20,10' -colors 2",
+        "-size 9x7 xc:'#336699'",
+    };
+    for (const char* maker : makers) {
+        const std::string make = std::string("convert ") + maker +
+                                 " gif:in.gif && convert in.gif " +
+                                 "-depth 8 rgb:in.rgb && convert in.gif -format '%w %h' info:";
+        ASSERT_EQ(std::system((make + " >size.txt").c_str()), 0) << maker;
+        int width = 0, height = 0;
+        std::istringstream(ReadFile("size.txt")) >> width >> height;
+        OwnedBitmap gif = Decode(ReadFile("in.gif"));
+        ASSERT_NE(gif, nullptr) << maker;
+        ASSERT_EQ(gif->width, width) << maker;
+        ASSERT_EQ(gif->height, height) << maker;
+        const std::string rgb = ReadFile("in.rgb");
+        ASSERT_EQ(rgb.size(), gif->pixels.size() * 3) << maker;
+        int wrong = 0;
+        for (std::size_t i = 0; i < gif->pixels.size(); ++i) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(&rgb[i * 3]);
+            const std::uint32_t expected = (std::uint32_t{p[0]} << 16) | (p[1] << 8) | p[2];
+            if (gif->pixels[i] != expected) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << maker;
+    }
+}
+
+TEST(PictureFiles, AnimatedGifGivesItsFirstFrame) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    TempWorkDir dir;
+    ASSERT_EQ(std::system("convert -size 2x2 xc:'#00FF00' xc:'#FF00FF' -loop 0 gif:anim.gif"), 0);
+    OwnedBitmap gif = Decode(ReadFile("anim.gif"));
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->pixels, Pixels(4, 0x00FF00));
+}
+
+// A 4 x 3 screen whose first image claims to be 4 x 768 and whose data runs into a second GIF:
+// another reader freed a wild pointer on it. Decoded or not, nothing outside the screen.
+TEST(PictureFiles, MalformedGifStaysWithinItsScreen) {
+    const std::string bytes(
+        "\x47\x49\x46\x38\x39\x61\x04\x00\x03\x00\xF0\x00\x00\xFF\xA5\x01\x00\x00\x00\x21\xF9\x04"
+        "\x00\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x04\x00\x00\x03\x00\x02\x03\x84\x8F\xE6\x70\x6C"
+        "\x61\x11\x69\x6E\x20\xEC\x74\x00\x00\x61\x10\x00\x01\x27\x6E\x74\x47\x2C\x61\x78\x49\x56"
+        "\x47\x74\x00\x49\x46\x38\x39\x61\x04\x00\x03\x00\xF0\x00\x00\xFF\xA5\x00\xFF\xA5\x00\x21"
+        "\xF9\x04\x00\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x04\x00\x03\x00\x00\x02\x03\x84\x8F\x56"
+        "\x00\x3B\x46\x38\x39\x61\x04\x00\x03\x00\xF0\x00\x00\xFF\xA5\x00\xFF\xA5\x00\x21\xF9\x04"
+        "\x00\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x04\x00\x03\x00\x7D\x00\x02\x03\x84\x8F\x56\x00"
+        "\x3B\x3B\x20\x6E\x6F\xFF\x01\x05\xFF\x00\xFF\xFF\xFF\xFF\xAE\x47\x2C\x61\x78\x49\x56\x47"
+        "\x74\x00\x49\x46\x38\x39\x61\x04\x00\x03\x00\xF0\x00\x00\xFF\xA5\x00\xFF\xA5\x00\x21\xF9"
+        "\x04\x00\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x04\x00\x03\x00\x00\x02\x03\x84\x8F\x56\x00"
+        "\x3B\x46\x38\x39\x61\x04\x00\x03\x00\xF0\x00\x00\xFF\xA5\x00\xFF\xA5\x00\x21\xF9\x04\x00"
+        "\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x04\x00\x03\x00\x7D\x00\x02\x03\x84\x8F\x56\x00\x3B"
+        "\x3B\x20\x6E\x6F\xFF\x01\x05\xFF\x00\xFF\xFF\xFF\xFF\xAE\x00\x0D\x0A",
+        281);
+    OwnedBitmap gif = Decode(bytes);
+    if (gif != nullptr) {
+        EXPECT_EQ(gif->width, 4);
+        EXPECT_EQ(gif->height, 3);
+    }
+}
+
+TEST(PictureFiles, BrokenOrAbsurdPicturesAreRefused) {
+    std::string jpegGarbage = "\xFF\xD8\xFF\xE0 this is not a jpeg, only its first bytes";
+    // A GIF header that claims 65535 x 65535 pixels.
+    std::string hugeGif =
+        std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13) + std::string(20, '\0');
+    // A JPEG frame header that claims 60000 x 60000 pixels, and nothing after it.
+    std::string hugeJpeg = std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\xEA\x60\xEA\x60\x03", 12) +
+                           std::string(20, '\x11');
+    // A 4 x 3 logical screen whose first image claims 65535 x 65535 pixels.
+    std::string hugeGifFrame = std::string(
+        "GIF89a\x04\x00\x03\x00\xF0\x00\x00\xFF\xA5\x00\x00\x00\x00\x21\xF9\x04\x00\x00\x00"
+        "\x00\x00\x2C\x00\xFF\xFF\xFF\xFF\xFF\xFF\x3F\x01\x02\x03\x84\x8F\x56\x00\x3B",
+        44);
+    for (const std::string& bytes :
+         {jpegGarbage, hugeGif, hugeGifFrame, hugeJpeg, std::string("GIF89a")}) {
+        EXPECT_EQ(Decode(bytes), nullptr);
+    }
+    EXPECT_EQ(platform::DecodePicture(nullptr, 0), nullptr);
+}
+
+}  // namespace

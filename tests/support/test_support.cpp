@@ -1,0 +1,37 @@
+#include "support/test_support.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path()) {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() / ("vantorbel-test-" + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+}
+
+TempWorkDir::~TempWorkDir() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace testing_support

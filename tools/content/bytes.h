@@ -1,0 +1,17 @@
+// Little- and big-endian fields for the file writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace content {
+
+inline void PutLittle(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+inline void PutBig(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+}  // namespace content

@@ -1,0 +1,118 @@
+#include "content/sound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "content/bytes.h"
+#include "content/random.h"
+
+namespace content {
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// Samples of a signal over the given seconds, softened at both ends so the sound starts and
+// stops without a click.
+std::vector<std::int16_t> Render(double seconds, const std::function<double(double)>& signal) {
+    const int count = static_cast<int>(seconds * sampleRate);
+    constexpr double fadeIn = 0.004, fadeOut = 0.012;
+    std::vector<std::int16_t> samples(count);
+    for (int n = 0; n < count; ++n) {
+        const double t = static_cast<double>(n) / sampleRate;
+        const double remaining = static_cast<double>(count - 1 - n) / sampleRate;
+        const double edge = std::min({1.0, t / fadeIn, remaining / fadeOut});
+        const double value = std::tanh(signal(t)) * edge;  // saturates softly, never clips
+        samples[n] = static_cast<std::int16_t>(std::lround(value * 32000));
+    }
+    return samples;
+}
+
+// White noise through a one-pole low-pass whose cut-off follows the given curve.
+class RumbleNoise {
+  public:
+    explicit RumbleNoise(std::uint64_t seed) : random_(seed) {}
+    double Next(double cutoffHz) {
+        const double alpha = 1.0 - std::exp(-2 * pi * cutoffHz / sampleRate);
+        state_ += alpha * (random_.Signed() - state_);
+        return state_;
+    }
+
+  private:
+    Random random_;
+    double state_ = 0;
+};
+
+}  // namespace
+
+std::string WaveFile(const std::vector<std::int16_t>& samples) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string out;
+    out += "RIFF";
+    PutLittle(out, 36 + dataBytes, 4);  // RIFF chunk size
+    out += "WAVE";
+    out += "fmt ";
+    PutLittle(out, 16, 4);              // fmt chunk size
+    PutLittle(out, 1, 2);               // format: PCM
+    PutLittle(out, 1, 2);               // channels
+    PutLittle(out, sampleRate, 4);      // samples per second
+    PutLittle(out, sampleRate * 2, 4);  // bytes per second
+    PutLittle(out, 2, 2);               // block align
+    PutLittle(out, 16, 2);              // bits per sample
+    out += "data";
+    PutLittle(out, dataBytes, 4);  // data chunk size
+    for (const std::int16_t sample : samples) PutLittle(out, static_cast<std::uint16_t>(sample), 2);
+    return out;
+}
+
+// A falling zap.
+std::vector<std::int16_t> ShotSound() {
+    double phase = 0;
+    return Render(0.16, [&phase](double t) {
+        const double frequency = 1500 * std::exp(-t * 10) + 320;
+        phase += 2 * pi * frequency / sampleRate;
+        const double tone = 0.55 * std::sin(phase) + 0.3 * (std::sin(phase) > 0 ? 1 : -1) * 0.6;
+        return tone * std::exp(-t * 11) * 0.9;
+    });
+}
+
+// A short, bright burst.
+std::vector<std::int16_t> AirHitSound() {
+    RumbleNoise noise(0xA1);
+    return Render(0.42, [&noise](double t) {
+        const double crack = noise.Next(5000 * std::exp(-t * 9) + 500);
+        return 2.2 * crack * std::exp(-t * 8);
+    });
+}
+
+// A deep boom with a long rumble.
+std::vector<std::int16_t> GroundBlastSound() {
+    RumbleNoise noise(0xB2);
+    double phase = 0;
+    return Render(0.95, [&noise, &phase](double t) {
+        phase += 2 * pi * (90 * std::exp(-t * 5) + 38) / sampleRate;
+        const double thump = std::sin(phase) * std::exp(-t * 6);
+        const double rumble = noise.Next(1800 * std::exp(-t * 4) + 180) * 3.2;
+        return (0.55 * thump + rumble) * std::exp(-t * 3.2);
+    });
+}
+
+// A rising arpeggio, C E G C.
+std::vector<std::int16_t> ExtraLifeSound() {
+    constexpr double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
+    constexpr double step = 0.085;
+    double phase = 0;
+    return Render(4 * step + 0.2, [&](double t) {
+        const int index = std::min(3, static_cast<int>(t / step));
+        const double local = t - index * step;
+        phase += 2 * pi * notes[index] / sampleRate;
+        const double square = std::sin(phase) > 0 ? 0.35 : -0.35;
+        const double attack = std::min(1.0, local / 0.003);
+        const double release = index < 3 ? std::min(1.0, (step - local) / 0.004) : 1.0;
+        const double decay = std::exp(-local * (index < 3 ? 6 : 7));
+        return (square + 0.3 * std::sin(phase)) * attack * release * decay;
+    });
+}
+
+}  // namespace content
