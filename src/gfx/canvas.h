@@ -9,7 +9,7 @@
 #include "platform/raster.h"
 
 class Canvas {
-public:
+  public:
     Canvas();
     virtual ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -31,14 +31,15 @@ public:
     // At its own size at (x, y) into the window and, when bound, into the back buffer.
     int PutToScreen(int x, int y, std::uint32_t rop) const;
     // The drawing step the three above share; a null dc draws into the window (and back buffer).
-    int Render(int x, int y, int w, int h, std::uint32_t rop, const platform::DeviceContext* dc) const;
+    int Render(int x, int y, int w, int h, std::uint32_t rop,
+               const platform::DeviceContext* dc) const;
     static void FitSize(int& w, int& h, int bitmapWidth, int bitmapHeight);
     void PutPixel(int x, int y, platform::ColorRef color);
 
     int LoadBitmapFile(std::string_view backslashPath);
     int SaveBitmapFile(std::string_view backslashPath) const;
 
-protected:
+  protected:
     // The window device context: the bound window, or the screen for an unbound Canvas.
     platform::DeviceContext WindowContext() const;
 

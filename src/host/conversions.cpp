@@ -21,7 +21,9 @@ std::int16_t ToInt16(double x) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(ToInt32(x)));
 }
 
-std::uint16_t ToUint16(double x) { return static_cast<std::uint16_t>(ToInt32(x)); }
+std::uint16_t ToUint16(double x) {
+    return static_cast<std::uint16_t>(ToInt32(x));
+}
 
 double Power(double base, double exponent) {
     constexpr double limit = 2147483647.0;

@@ -8,7 +8,8 @@ namespace platform {
 
 // Maps a backslash path onto this file system, relative to the working directory. Where a part
 // does not exist as spelled, it is matched ignoring letter case (data folders copied from another
-// system come in any case); a part that matches nothing is kept as spelled, so files can be created.
+// system come in any case); a part that matches nothing is kept as spelled, so files can be
+// created.
 std::filesystem::path ResolvePath(std::string_view backslashPath);
 
 }  // namespace platform

@@ -42,9 +42,11 @@ void DeleteBitmap(BitmapHandle bitmap);
 std::size_t LiveBitmapCount();
 
 class DeviceContext {
-public:
+  public:
     DeviceContext() = default;
-    static DeviceContext OfBitmap(BitmapHandle bitmap) { return DeviceContext(Kind::memory, bitmap); }
+    static DeviceContext OfBitmap(BitmapHandle bitmap) {
+        return DeviceContext(Kind::memory, bitmap);
+    }
     // The window's visible pixels; a null window stands for the screen.
     static DeviceContext OfWindow(WindowHandle window) {
         return DeviceContext(Kind::window, nullptr, window);
@@ -54,7 +56,7 @@ public:
     BitmapHandle bitmap() const { return bitmap_; }
     WindowHandle window() const { return window_; }
 
-private:
+  private:
     enum class Kind { memory, window };
     DeviceContext(Kind kind, BitmapHandle bitmap, WindowHandle window = nullptr)
         : kind_(kind), bitmap_(bitmap), window_(window) {}

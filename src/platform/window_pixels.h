@@ -7,7 +7,7 @@
 namespace platform {
 
 class WindowPixelsLock {
-public:
+  public:
     // A null window stands for the screen, that is the main window. pixels() is null when there is
     // no window (yet, or any more).
     explicit WindowPixelsLock(WindowHandle window);
@@ -17,7 +17,7 @@ public:
 
     Bitmap* pixels() const { return pixels_; }
 
-private:
+  private:
     WindowState* window_ = nullptr;
     Bitmap* pixels_ = nullptr;
 };

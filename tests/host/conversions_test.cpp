@@ -9,8 +9,8 @@ TEST(Conversions, FloorAndAssignmentTable) {
         std::int32_t assigned;
     };
     const Case cases[] = {
-        {2.9, 2, 2},   {-2.9, -3, -2}, {-3.0, -3, -3}, {-0.5, -1, 0},
-        {400.0 / 23, 17, 17}, {0.0, 0, 0}, {-0.0, 0, 0},
+        {2.9, 2, 2},          {-2.9, -3, -2}, {-3.0, -3, -3}, {-0.5, -1, 0},
+        {400.0 / 23, 17, 17}, {0.0, 0, 0},    {-0.0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FloorToInt(c.value), c.floor) << c.value;
