@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# CPU use of the game during play at dotMove 1: user + system time of the whole process (all its
-# threads) over wall time, for a fixed stretch of play. The X server's own work is not counted.
+# CPU use of the game during play at dotMove 1 with the tune, beside the least a frame can cost on
+# the same libraries (minimal_frame), both run side by side on one X server over the same seconds.
+# Each thread's user + system time over wall time, grouped as the game thread, the window thread,
+# the audio thread (the tune's synthesis) and the others; then thread count, resident memory, and
+# the ratio of the whole processes. The X server's own work is not counted. Everything runs on the
+# cores in CPU_CORES (default 0,1: a CI machine's two), with SDL's dummy audio output unless
+# SDL_AUDIODRIVER names another: it pulls the synthesised tune at the real rate, sound card or not.
 # The bundled setup.txt leaves the speed to the measurement, which picks 1 on any machine that
 # renders 115 frames within 2 s; another speed is reported and fails the run.
 #
@@ -9,28 +14,81 @@ set -uo pipefail
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 seconds=${4:-30}
 e2e_init "$1" "$2" "$3"
+minimal="$BINARY_DIR/bench/minimal_frame"
+[[ -x "$minimal" ]] || e2e_fail "no minimal_frame at $minimal (build with the benchmarks)"
+taskset -cp "${CPU_CORES:-0,1}" $$ >/dev/null || e2e_fail "cannot pin to cores ${CPU_CORES:-0,1}"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 start_xvfb
 
-# Clock ticks the process has spent in user and system mode (fields 14 and 15 of its stat line).
-cpu_ticks() {
-    local stat fields
-    stat=$(<"/proc/$GAME_PID/stat")
-    read -r -a fields <<<"${stat##*) }"  # the fields after the command name, which may hold spaces
-    echo $((fields[11] + fields[12]))
+# One line per thread of PID: "<group> <ticks> <comm>", ticks being user + system clock ticks
+# (fields 14 and 15 of its stat line). The process's first thread is the group "main".
+thread_ticks() {
+    local pid=$1 task tid stat fields comm group
+    for task in /proc/"$pid"/task/*; do
+        tid=${task##*/}
+        stat=$(<"$task/stat") 2>/dev/null || continue
+        comm=${stat#*(}
+        comm=${comm%)*}
+        read -r -a fields <<<"${stat##*) }"  # the fields after the name, which may hold spaces
+        case $comm in
+            window) group=window ;;
+            SDLAudio*) group=audio ;;
+            *) group=others ;;
+        esac
+        ((tid == pid)) && group=main
+        echo "$group $tid $((fields[11] + fields[12])) ${comm// /_}"
+    done
 }
+
+resident_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 spy="$E2E_DIR/captions.txt"
 start_caption_spy "$spy"
-start_game "$(make_workdir)"
+workdir=$(make_workdir)
+"$minimal" "$SOURCE_DIR/data/sound/shooting.mid" >"$E2E_DIR/minimal.out" 2>&1 &
+minimal_pid=$!
+E2E_PIDS+=("$minimal_pid")
+start_game "$workdir"
 line=$(wait_for_line "$spy" 'Vantorbel1 \([0-9]+Dot Move\)' 120000) || e2e_fail "no play caption"
 [[ "$line" == *"(1Dot Move)" ]] || e2e_fail "the measurement chose another speed: ${line#* }"
-before=$(cpu_ticks)
+sleep 2  # past the start of play and of the tune
+game_before=$(thread_ticks "$GAME_PID")
+minimal_before=$(thread_ticks "$minimal_pid")
 begin=$(e2e_now_ms)
 sleep "$seconds"
-after=$(cpu_ticks)
+game_after=$(thread_ticks "$GAME_PID")
+minimal_after=$(thread_ticks "$minimal_pid")
 wall=$(($(e2e_now_ms) - begin))
+game_threads=$(wc -l <<<"$game_after") minimal_threads=$(wc -l <<<"$minimal_after")
+game_rss=$(resident_kib "$GAME_PID") minimal_rss=$(resident_kib "$minimal_pid")
+kill -TERM "$minimal_pid"
 send_close "${line%% *}"
 wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"
-awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v w="$wall" 'BEGIN {
-    printf "CPU during %.1f s of play at dotMove 1: %.2f s user+system, %.2f %% of one core\n",
-        w / 1000, t / hz, 100 * t / hz / (w / 1000) }'
+grep -q "tune does not play" "$E2E_DIR/minimal.out" && e2e_fail "$(cat "$E2E_DIR/minimal.out")"
+
+# Per process and group: the ticks of every thread alive at the end, less its ticks at the start.
+awk -v hz="$(getconf CLK_TCK)" -v wall="$wall" \
+    -v gt="$game_threads" -v mt="$minimal_threads" -v gr="$game_rss" -v mr="$minimal_rss" '
+    FNR == 1 { file++ }
+    file == 1 || file == 3 { start[file, $2] = $3; next }
+    {
+        p = file == 2 ? "game" : "minimal"
+        used = $3 - start[file - 1, $2]
+        cpu[p, $1] += used; cpu[p, "whole"] += used
+        if (used > 0) detail[p] = detail[p] sprintf(" %s %.2f", $4, pc(used))
+    }
+    function pc(ticks) { return 100 * ticks / hz / (wall / 1000) }
+    END {
+        printf "CPU during %.1f s of play at dotMove 1 with the tune, %% of one core:\n", wall / 1000
+        printf "  %-28s %8s %8s\n", "", "game", "minimal"
+        split("main window audio others whole", groups, " ")
+        split("game thread (frames)|window thread|audio thread (synthesis)|other threads|whole process", names, "|")
+        for (i = 1; i <= 5; i++)
+            printf "  %-28s %8.2f %8.2f\n", names[i], pc(cpu["game", groups[i]]), pc(cpu["minimal", groups[i]])
+        printf "  %-28s %8d %8d\n", "threads", gt, mt
+        printf "  %-28s %8.1f %8.1f\n", "resident memory, MiB", gr / 1024, mr / 1024
+        printf "  threads that ran, game:%s\n", detail["game"]
+        printf "  threads that ran, minimal:%s\n", detail["minimal"]
+        if (cpu["minimal", "whole"] > 0)
+            printf "CPU ratio game / minimal: %.2f\n", cpu["game", "whole"] / cpu["minimal", "whole"]
+    }' <(echo "$game_before") <(echo "$game_after") <(echo "$minimal_before") <(echo "$minimal_after")
