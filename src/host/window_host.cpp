@@ -36,6 +36,7 @@ std::string creationFailure;  // why wmCreate refused the window
 }  // namespace
 
 void WindowThread() {
+    platform::NameThisThread("window");
     screenWidth = platform::ScreenWidth();
     screenHeight = platform::ScreenHeight();
     platform::WindowHandle window = platform::CreateMainWindow(

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,10 @@
 #include <vector>
 
 #include "platform/files.h"
+
+// The synthesiser's library loads a soundfont's samples on an OpenMP team, one thread per core,
+// whose pool then idles for the rest of the process. Weak: the runtime is there only through it.
+extern "C" [[gnu::weak]] void omp_set_num_threads(int count);
 
 namespace platform {
 namespace {
@@ -394,6 +399,9 @@ MusicDevice MciOpen(std::string_view deviceType, std::string_view backslashPath)
     const std::optional<std::string> bytes = ReadTuneFile(path);
     const std::optional<double> lengthMs = bytes ? MidiLengthMs(*bytes) : std::nullopt;
     if (!lengthMs) return 0;
+    // One thread loads the samples just the same; a count the user set is left alone.
+    if (omp_set_num_threads != nullptr && std::getenv("OMP_NUM_THREADS") == nullptr)
+        omp_set_num_threads(1);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) return 0;
     const auto endFrame = static_cast<std::uint64_t>(*lengthMs * outputRate / 1000.0);
