@@ -52,7 +52,12 @@ void ClipRange(int start, int length, int limit, int& lo, int& hi) {
 template <typename Op>
 void CopyRows(Bitmap& destination, const Bitmap& source, int x0, int y0, int x1, int y1, int dx,
               int dy, Op op) {
-    const int count = x1 - x0;
+    int count = x1 - x0;
+    // Whole rows of two bitmaps of one width lie end to end: one run, which the copy streams.
+    if (count == destination.width && count == source.width) {
+        count *= y1 - y0;
+        y1 = y0 + 1;
+    }
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* out =
             destination.pixels.data() + static_cast<std::size_t>(y) * destination.width + x0;
