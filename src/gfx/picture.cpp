@@ -5,17 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/messagebox.h"
-
-namespace {
-
-// JPEG and GIF files the game reads are small; a larger file is not read into memory.
-constexpr std::streamoff maxPictureFileBytes = 256 << 20;
-
-}  // namespace
 
 ImageKind DetectImageKind(std::istream& file) {
     std::array<unsigned char, 8> head{};
@@ -48,14 +43,12 @@ int ImageSource::Open(std::string_view backslashPath) {
             break;
         case ImageKind::Jpeg:
         case ImageKind::Gif: {
-            file.seekg(0, std::ios::end);
-            const std::streamoff size = file.tellg();
-            file.seekg(0);
-            if (size <= 0 || size > maxPictureFileBytes) break;
-            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-            file.read(reinterpret_cast<char*>(bytes.data()), size);
-            bytes.resize(static_cast<std::size_t>(file.gcount()));
-            picture = platform::DecodePicture(bytes.data(), bytes.size());
+            file.close();
+            const std::optional<std::string> bytes =
+                platform::ReadWholeFile(path, platform::maxImageFileBytes);
+            if (!bytes) break;
+            picture = platform::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                              bytes->size());
             result = picture != nullptr ? 1 : 0;
             break;
         }
@@ -170,9 +163,7 @@ void Picture::SampleWorker() {
         const std::uint32_t* in = copy->pixels.data() + static_cast<std::size_t>(row) * w;
         std::uint32_t* out = pixels.data() + static_cast<std::size_t>(row) * w;
         for (int col = 0; col < w; ++col) {
-            // Stored 0x00RRGGBB, sampled as a colour reference 0x00BBGGRR.
-            const std::uint32_t p = in[col];
-            out[col] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+            out[col] = platform::SwapRedBlue(in[col]);  // sampled as colour references
         }
         std::unique_lock lock(stopLock);
         if (sampleDelay == 0) {

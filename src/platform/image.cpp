@@ -7,25 +7,22 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "platform/files.h"
+#include "platform/little_endian.h"
 
 namespace platform {
 
 namespace {
 
-// Image files the game reads are small; anything beyond this is refused unread.
-constexpr std::uintmax_t maxFileBytes = 256u << 20;
 // The game's largest picture is 512 x 474. Far larger claims (here beyond 4096 x 4096) are refused
 // before any decoder allocates for them: a few bytes of header can ask for gigabytes.
 constexpr long long maxImagePixels = 1LL << 24;
 
-std::uint32_t ReadLe32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t ReadLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 std::uint16_t ReadBe16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
@@ -33,17 +30,6 @@ std::uint16_t ReadBe16(const std::uint8_t* p) {
 bool SizeFits(long long width, long long height) {
     return width > 0 && height > 0 && width <= maxBitmapSide && height <= maxBitmapSide &&
            width * height <= maxImagePixels;
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > maxFileBytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    return static_cast<std::uintmax_t>(in.gcount()) == size;
 }
 
 // What the headers of a .bmp file say about its pixels.
@@ -58,7 +44,7 @@ struct BmpLayout {
 constexpr std::uint32_t bmpBitFields = 3;
 
 // Reads and checks the headers of a .bmp file before the decoder allocates anything for it.
-bool ReadBmpLayout(const std::vector<std::uint8_t>& bytes, BmpLayout& layout) {
+bool ReadBmpLayout(std::span<const std::uint8_t> bytes, BmpLayout& layout) {
     if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
     layout.offBits = ReadLe32(&bytes[10]);
     const std::uint32_t infoSize = ReadLe32(&bytes[14]);
@@ -114,7 +100,7 @@ std::uint32_t Level(std::uint32_t pixel, Channel channel) {
 }
 
 // 16- and 32-bit pixels with their own red, green and blue masks, in any contiguous layout.
-BitmapHandle DecodeBitFields(const std::vector<std::uint8_t>& bytes, const BmpLayout& layout) {
+BitmapHandle DecodeBitFields(std::span<const std::uint8_t> bytes, const BmpLayout& layout) {
     // The masks follow a 40-byte info header and are the first fields after it in a longer one.
     if (bytes.size() < 66) return nullptr;
     const std::uint32_t redMask = ReadLe32(&bytes[54]), greenMask = ReadLe32(&bytes[58]),
@@ -363,9 +349,12 @@ bool JpegSize(const std::uint8_t* data, std::size_t size, long long& width, long
 }  // namespace
 
 BitmapHandle LoadBitmapFromFile(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> bytes;
+    const std::optional<std::string> file = ReadWholeFile(path, maxImageFileBytes);
+    if (!file) return nullptr;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->data()),
+                                              file->size());
     BmpLayout layout;
-    if (!ReadWholeFile(path, bytes) || !ReadBmpLayout(bytes, layout)) return nullptr;
+    if (!ReadBmpLayout(bytes, layout)) return nullptr;
     // SDL reads only the bit-field layouts it has a pixel format for.
     if (layout.compression == bmpBitFields && (layout.bitCount == 16 || layout.bitCount == 32))
         return DecodeBitFields(bytes, layout);
@@ -375,7 +364,7 @@ BitmapHandle LoadBitmapFromFile(const std::filesystem::path& path) {
 }
 
 BitmapHandle DecodePicture(const std::uint8_t* data, std::size_t size) {
-    if (data == nullptr || size < 10 || size > maxFileBytes) return nullptr;
+    if (data == nullptr || size < 10 || size > maxImageFileBytes) return nullptr;
     if (std::memcmp(data, "GIF", 3) == 0) return GifReader(data, size).Decode();
     if (data[0] != 0xFF || data[1] != 0xD8) return nullptr;
     long long width = 0, height = 0;

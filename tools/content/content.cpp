@@ -38,10 +38,7 @@ bool SaveBitmap(const Image& image, const std::filesystem::path& path) {
     const auto context = platform::DeviceContext::OfBitmap(bitmap);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t rgb = image.At(x, y);
-            // colour references are 0x00BBGGRR
-            platform::SetPixel(context, x, y,
-                               (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+            platform::SetPixel(context, x, y, platform::SwapRedBlue(image.At(x, y)));
         }
     // The writer takes the game's form of a path: relative, with backslashes.
     std::string gamePath = std::filesystem::proximate(path).string();

@@ -5,8 +5,8 @@
 #include <functional>
 #include <numbers>
 
-#include "content/bytes.h"
 #include "content/random.h"
+#include "platform/wave_file.h"
 
 namespace content {
 namespace {
@@ -47,23 +47,7 @@ class RumbleNoise {
 }  // namespace
 
 std::string WaveFile(const std::vector<std::int16_t>& samples) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string out;
-    out += "RIFF";
-    PutLittle(out, 36 + dataBytes, 4);  // RIFF chunk size
-    out += "WAVE";
-    out += "fmt ";
-    PutLittle(out, 16, 4);              // fmt chunk size
-    PutLittle(out, 1, 2);               // format: PCM
-    PutLittle(out, 1, 2);               // channels
-    PutLittle(out, sampleRate, 4);      // samples per second
-    PutLittle(out, sampleRate * 2, 4);  // bytes per second
-    PutLittle(out, 2, 2);               // block align
-    PutLittle(out, 16, 2);              // bits per sample
-    out += "data";
-    PutLittle(out, dataBytes, 4);  // data chunk size
-    for (const std::int16_t sample : samples) PutLittle(out, static_cast<std::uint16_t>(sample), 2);
-    return out;
+    return platform::MonoWaveFile(sampleRate, samples);
 }
 
 // A falling zap.
