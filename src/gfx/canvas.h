@@ -42,6 +42,8 @@ class Canvas {
   protected:
     // The window device context: the bound window, or the screen for an unbound Canvas.
     platform::DeviceContext WindowContext() const;
+    // Every change of bitmap passes here: the current one is released and next takes its place.
+    virtual void ReplaceBitmap(platform::BitmapHandle next);
 
     platform::BitmapHandle bitmap = nullptr;
     platform::WindowHandle window = nullptr;

@@ -39,12 +39,10 @@ int ImageSource::Open(std::string_view backslashPath) {
     if (!file) return 0;
     Release();
     kind = DetectImageKind(file);
-    int result = 0;
     switch (kind) {
         case ImageKind::Bmp:
             file.close();
-            bitmap = platform::LoadBitmapFromFile(path);
-            result = bitmap != nullptr ? 1 : 0;
+            image = platform::LoadBitmapFromFile(path);
             break;
         case ImageKind::Jpeg:
         case ImageKind::Gif: {
@@ -55,38 +53,24 @@ int ImageSource::Open(std::string_view backslashPath) {
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
             file.read(reinterpret_cast<char*>(bytes.data()), size);
             bytes.resize(static_cast<std::size_t>(file.gcount()));
-            picture = platform::DecodePicture(bytes.data(), bytes.size());
-            result = picture != nullptr ? 1 : 0;
+            image = platform::DecodePicture(bytes.data(), bytes.size());
             break;
         }
         case ImageKind::None:
         case ImageKind::Png:
             break;
     }
-    return result;
+    return image != nullptr ? 1 : 0;
 }
 
-platform::BitmapHandle ImageSource::Bitmap() const {
-    switch (kind) {
-        case ImageKind::Bmp:
-            return bitmap;
-        case ImageKind::Jpeg:
-        case ImageKind::Gif:
-            return picture;
-        default:
-            return nullptr;
-    }
+void ImageSource::Adopt(platform::BitmapHandle next) {
+    Release();
+    image = next;
 }
 
 void ImageSource::Release() {
-    if (bitmap != nullptr) {
-        platform::DeleteBitmap(bitmap);
-        bitmap = nullptr;
-    }
-    if (picture != nullptr) {
-        platform::DeleteBitmap(picture);
-        picture = nullptr;
-    }
+    platform::DeleteBitmap(image);
+    image = nullptr;
     kind = ImageKind::None;
 }
 
@@ -126,6 +110,11 @@ void Picture::Unload() {
     pixels.shrink_to_fit();
     // The image itself belongs to the ImageSource.
     bitmap = nullptr;
+}
+
+void Picture::ReplaceBitmap(platform::BitmapHandle next) {
+    source->Adopt(next);
+    bitmap = next;
 }
 
 bool Picture::SamplerRunning() const {
