@@ -68,7 +68,7 @@ void StrikePart(int j) {
 }
 
 void StrikeGroundTarget(int j) {
-    AwardPoints(pointsByType[entityType[j]]);
+    AwardPoints(PointsForType(entityType[j]));
     if (entityType[j] == countedGroundType) {
         groundKillCount += 1;
         if (groundKillCount >= groundKillsPerLevel) {
@@ -139,7 +139,7 @@ void CheckLargeTargetCore() {
     entityFrame[largeTargetSlot] = destroyedFrame;
     for (int j = firstLargeTargetPartSlot; j <= lastLargeTargetPartSlot; ++j)
         entityFrame[j] = partFrameAfterDestruction;
-    AwardPoints(pointsByType[entityType[largeTargetSlot]]);
+    AwardPoints(PointsForType(entityType[largeTargetSlot]));
     if (killLevel > 1) {
         groundKillCount = 0;
         LowerKillLevel();

@@ -62,6 +62,8 @@ inline int SpriteIndex(int type, int frame) {
     return type * 6 + frame;
 }
 
+// The points for destroying an entity of the type; 0 for a type the table has no entry for.
+std::int16_t PointsForType(int type);
 // An award of points: remembers the score before it and adds the points.
 void AwardPoints(std::int32_t points);
 // Runs after every award's sound: a life when the score leaves the hundred below a multiple of 500
