@@ -13,7 +13,6 @@ constexpr std::int16_t fallCounterAtDrop = 134;
 constexpr std::int16_t nearingCount = 100;
 constexpr std::int16_t landingCount = 50;
 constexpr int bombSpeed = 4;  // x dotMove pixels per frame, and counter steps
-constexpr double sightAhead = 150;
 constexpr double landsWithinBelowMarker = 8;
 
 constexpr double strikeReach = 18;
@@ -48,8 +47,7 @@ void PutBlast(int slot, double x, double y) {
 }
 
 void PutStrikeBlast(int j) {
-    PutBlast(j + (firstGroundBlastSlot - firstGroundTargetSlot), entityX[j] - blastOffset,
-             entityY[j] - blastOffset);
+    PutBlast(j + groundBlastSlotOffset, entityX[j] - blastOffset, entityY[j] - blastOffset);
 }
 
 void LowerKillLevel() {
@@ -93,7 +91,7 @@ void DropBomb() {
     entityType[dropMarkerSlot] = shipType;
     entityFrame[dropMarkerSlot] = dropMarkerFrame;
     entityX[dropMarkerSlot] = entityX[playerSlot];
-    entityY[dropMarkerSlot] = entityY[playerSlot] - sightAhead;
+    entityY[dropMarkerSlot] = entityY[playerSlot] - sightLead;
     bombFallCounter = fallCounterAtDrop;
 }
 

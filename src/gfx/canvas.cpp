@@ -74,7 +74,7 @@ int Canvas::DrawTo(int x, int y, int w, int h, std::uint32_t rop, Canvas& target
 }
 
 int Canvas::PutToScreen(int x, int y, std::uint32_t rop) const {
-    return Render(x, y, 0, 0, rop, nullptr);
+    return Render(x, y, ownSize, ownSize, rop, nullptr);
 }
 
 int Canvas::Render(int x, int y, int w, int h, std::uint32_t rop, const DeviceContext* dc) const {

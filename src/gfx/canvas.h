@@ -15,6 +15,9 @@ class Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
+    // As width and height of a drawing call: the bitmap's own size.
+    static constexpr int ownSize = -1;
+
     void Bind();
     platform::BitmapHandle Bitmap() const { return bitmap; }
     int Width() const;
