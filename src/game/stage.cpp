@@ -10,6 +10,7 @@
 #include "host/conversions.h"
 #include "host/numeric_input.h"
 #include "platform/files.h"
+#include "platform/raster.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ void FillOpeningBackdrop() {
                                         : stageMap[(firstRow + r) * stageMapColumns + c] & 0xFF;
             // Tile numbers past the last tile draw nothing, like a tile that did not load.
             if (tile >= static_cast<int>(tileImages.size())) continue;
-            tileImages[tile].DrawTo(c * tileSize, r * tileSize, -1, -1, 0, frameCanvas);
+            tileImages[tile].DrawTo(c * tileSize, r * tileSize, Canvas::ownSize, Canvas::ownSize,
+                                    platform::srcCopy, frameCanvas);
         }
     }
 }

@@ -17,10 +17,6 @@ char UnitsDigit(int n) {
     return static_cast<char>('0' + n - FloorToInt(n / 10.0) * 10);
 }
 
-int SpriteIndex(int type, int frame) {
-    return type * spriteColumns + frame;
-}
-
 // Loads a sprite's mask, or makes it from the sprite and writes it for the next start.
 void LoadOrBuildSpriteMask(Canvas& mask, const std::string& spritePath,
                            const std::string& maskPath) {
@@ -105,7 +101,7 @@ void LoadAssets() {
     scratchPicture.Bind();
     frameCanvas.Bind();
     backdropCanvas.Bind();
-    frameCanvas.CreateBlank(0, 0, 512, 474);
+    frameCanvas.CreateBlank(0, 0, frameWidth, frameHeight);
 
     LoadSprites();
     LoadSinglePicture(playerImage, "bmp\\player.bmp");

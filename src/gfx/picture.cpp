@@ -34,12 +34,10 @@ int ImageSource::Open(std::string_view backslashPath) {
     if (!file) return 0;
     Release();
     kind = DetectImageKind(file);
-    int result = 0;
     switch (kind) {
         case ImageKind::Bmp:
             file.close();
-            bitmap = platform::LoadBitmapFromFile(path);
-            result = bitmap != nullptr ? 1 : 0;
+            image = platform::LoadBitmapFromFile(path);
             break;
         case ImageKind::Jpeg:
         case ImageKind::Gif: {
@@ -47,39 +45,25 @@ int ImageSource::Open(std::string_view backslashPath) {
             const std::optional<std::string> bytes =
                 platform::ReadWholeFile(path, platform::maxImageFileBytes);
             if (!bytes) break;
-            picture = platform::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                              bytes->size());
-            result = picture != nullptr ? 1 : 0;
+            image = platform::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                            bytes->size());
             break;
         }
         case ImageKind::None:
         case ImageKind::Png:
             break;
     }
-    return result;
+    return image != nullptr ? 1 : 0;
 }
 
-platform::BitmapHandle ImageSource::Bitmap() const {
-    switch (kind) {
-        case ImageKind::Bmp:
-            return bitmap;
-        case ImageKind::Jpeg:
-        case ImageKind::Gif:
-            return picture;
-        default:
-            return nullptr;
-    }
+void ImageSource::Adopt(platform::BitmapHandle next) {
+    Release();
+    image = next;
 }
 
 void ImageSource::Release() {
-    if (bitmap != nullptr) {
-        platform::DeleteBitmap(bitmap);
-        bitmap = nullptr;
-    }
-    if (picture != nullptr) {
-        platform::DeleteBitmap(picture);
-        picture = nullptr;
-    }
+    platform::DeleteBitmap(image);
+    image = nullptr;
     kind = ImageKind::None;
 }
 
@@ -119,6 +103,11 @@ void Picture::Unload() {
     pixels.shrink_to_fit();
     // The image itself belongs to the ImageSource.
     bitmap = nullptr;
+}
+
+void Picture::ReplaceBitmap(platform::BitmapHandle next) {
+    source->Adopt(next);
+    bitmap = next;
 }
 
 bool Picture::SamplerRunning() const {

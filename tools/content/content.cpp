@@ -108,16 +108,16 @@ Image SectionPreview(int section) {
             if (s.path == path) return s.image;
         return sprites.front().image;
     };
-    Overlay(view, sprite("bmp/chr25-1.bmp"), 238, 386);
-    Overlay(view, sprite("bmp/chr25-2.bmp"), 238, 236);
-    Overlay(view, sprite("bmp/chr28-1.bmp"), 238, 300);
-    Overlay(view, sprite("bmp/chr28-1.bmp"), 238, 180);
-    Overlay(view, sprite("bmp/chr28-2.bmp"), 110, 330);
-    Overlay(view, sprite("bmp/chr28-3.bmp"), 110, 280);
-    Overlay(view, sprite("bmp/chr28-4.bmp"), 110, 230);
-    Overlay(view, sprite("bmp/chr25-3.bmp"), 110, 190);
-    Overlay(view, sprite("bmp/chr27-1.bmp"), 380, 120);
-    Overlay(view, sprite("bmp/chr23-1.bmp"), 360, 300);
+    Overlay(view, sprite(SpritePath(shipType, shipFrame)), 238, 386);
+    Overlay(view, sprite(SpritePath(shipType, sightFrame)), 238, 236);
+    Overlay(view, sprite(SpritePath(shotType, 1)), 238, 300);
+    Overlay(view, sprite(SpritePath(shotType, 1)), 238, 180);
+    Overlay(view, sprite(SpritePath(shotType, 2)), 110, 330);
+    Overlay(view, sprite(SpritePath(shotType, 3)), 110, 280);
+    Overlay(view, sprite(SpritePath(shotType, 4)), 110, 230);
+    Overlay(view, sprite(SpritePath(shipType, dropMarkerFrame)), 110, 190);
+    Overlay(view, sprite(SpritePath(shotBlastType, 1)), 380, 120);
+    Overlay(view, sprite(SpritePath(groundBlastType, 1)), 360, 300);
     return view;
 }
 
