@@ -22,10 +22,11 @@
 namespace platform {
 namespace {
 
-// General MIDI soundfonts, the first one present wins: Debian's small GM font, then whatever the
-// system's default GM alternative points at.
+// General MIDI soundfonts, the first one present wins: Debian's small GM font, its larger FluidR3
+// font, then whatever the system's default GM alternative points at.
 constexpr const char* soundFontPaths[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
