@@ -8,14 +8,14 @@
 
 namespace platform {
 
-namespace {
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
                return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
            });
 }
+
+namespace {
 
 // The entry of directory whose name equals part ignoring case; the first by name when several do.
 std::string MatchIgnoringCase(const std::filesystem::path& directory, std::string_view part) {

@@ -15,6 +15,9 @@ namespace platform {
 // created.
 std::filesystem::path ResolvePath(std::string_view backslashPath);
 
+// Equal but for the case of ASCII letters, as the desktop compares names.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // The whole file in one read; nothing when it is missing, cannot be read or holds more than
 // maxBytes, so that no file can ask for more memory than its reader expects.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
