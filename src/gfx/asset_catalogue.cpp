@@ -38,6 +38,8 @@ void LoadSprites() {
             LoadOrBuildSpriteMask(mask, spritePath, SpriteMaskPath(type, frame));
             mask.Bind();
             sprite.Bind();
+            // Refused while the sampler that Load started still runs, so the sprite is sampled all
+            // the same; that costs a worker a moment and changes nothing the game shows.
             sprite.SetSampleDelay(-1);
         }
     }
@@ -56,6 +58,7 @@ void LoadSeries(std::span<Picture> pictures, std::string (*pathOf)(int)) {
         Picture& picture = pictures[n];
         if (picture.Load(pathOf(static_cast<int>(n))) != 1) continue;
         picture.Bind();
+        // Refused like a sprite's, while its sampler runs.
         picture.SetSampleDelay(-1);
     }
 }

@@ -175,6 +175,8 @@ int WriteBitmapFile(platform::BitmapHandle bitmap, std::string_view backslashPat
         std::fclose(out);
         return Fail(owner, "ビット配列を書き込むことができませんでした");
     }
+    // Every byte has been handed over by now: a failed close is shown, yet the file counts as
+    // written.
     if (std::fclose(out) != 0) Fail(owner, "ファイルをクローズできませんでした");
     return 1;
 }

@@ -47,6 +47,8 @@ int Canvas::CreateBlank(int x, int y, int w, int h) {
     int result = bitmap != nullptr ? 1 : 0;
     const DeviceContext copy = DeviceContext::OfBitmap(bitmap);
     if (bound == 1) {
+        // Bound, the result is the new bitmap's alone: the capture is kept even where the back
+        // buffer could not fill it, and the game goes on with what it holds.
         platform::BitBlt(copy, 0, 0, w, h, *screenDC, x, y, platform::srcCopy);
     } else {
         result =

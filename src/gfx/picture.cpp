@@ -21,11 +21,11 @@ ImageKind DetectImageKind(std::istream& file) {
     file.seekg(0);
     static constexpr std::array<unsigned char, 8> png = {0x89, 0x50, 0x4E, 0x47,
                                                          0x0D, 0x0A, 0x1A, 0x0A};
-    if (head[0] == 0x42 && head[1] == 0x4D) return ImageKind::Bmp;
-    if (head[0] == 0x47 && head[1] == 0x49 && head[2] == 0x46) return ImageKind::Gif;
-    if (head[0] == 0xFF && head[1] == 0xD8) return ImageKind::Jpeg;
-    if (head == png) return ImageKind::Png;
-    return ImageKind::None;
+    if (head[0] == 0x42 && head[1] == 0x4D) return ImageKind::bmp;
+    if (head[0] == 0x47 && head[1] == 0x49 && head[2] == 0x46) return ImageKind::gif;
+    if (head[0] == 0xFF && head[1] == 0xD8) return ImageKind::jpeg;
+    if (head == png) return ImageKind::png;
+    return ImageKind::none;
 }
 
 int ImageSource::Open(std::string_view backslashPath) {
@@ -35,12 +35,12 @@ int ImageSource::Open(std::string_view backslashPath) {
     Release();
     kind = DetectImageKind(file);
     switch (kind) {
-        case ImageKind::Bmp:
+        case ImageKind::bmp:
             file.close();
             image = platform::LoadBitmapFromFile(path);
             break;
-        case ImageKind::Jpeg:
-        case ImageKind::Gif: {
+        case ImageKind::jpeg:
+        case ImageKind::gif: {
             file.close();
             const std::optional<std::string> bytes =
                 platform::ReadWholeFile(path, platform::maxImageFileBytes);
@@ -49,8 +49,8 @@ int ImageSource::Open(std::string_view backslashPath) {
                                             bytes->size());
             break;
         }
-        case ImageKind::None:
-        case ImageKind::Png:
+        case ImageKind::none:
+        case ImageKind::png:
             break;
     }
     return image != nullptr ? 1 : 0;
@@ -64,7 +64,7 @@ void ImageSource::Adopt(platform::BitmapHandle next) {
 void ImageSource::Release() {
     platform::DeleteBitmap(image);
     image = nullptr;
-    kind = ImageKind::None;
+    kind = ImageKind::none;
 }
 
 Picture::Picture() : source(std::make_unique<ImageSource>()) {}

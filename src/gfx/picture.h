@@ -14,7 +14,7 @@
 
 #include "gfx/canvas.h"
 
-enum class ImageKind : std::int32_t { None = 0, Bmp = 1, Jpeg = 2, Gif = 3, Png = 4 };
+enum class ImageKind : std::int32_t { none = 0, bmp = 1, jpeg = 2, gif = 3, png = 4 };
 
 // Decided by the first eight bytes of the file, never by its name; the file is left rewound.
 ImageKind DetectImageKind(std::istream& file);
@@ -36,7 +36,7 @@ class ImageSource {
     void Adopt(platform::BitmapHandle next);
     void Release();
 
-    ImageKind kind = ImageKind::None;  // of the file last opened
+    ImageKind kind = ImageKind::none;  // of the file last opened
 
   private:
     platform::BitmapHandle image = nullptr;

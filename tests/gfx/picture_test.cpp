@@ -23,15 +23,15 @@ bool WaitSampled(const Picture& picture) {
 
 TEST(ImageKinds, DecidedByTheFirstBytesAndTheFileIsRewound) {
     const std::pair<std::string, ImageKind> cases[] = {
-        {"BM\x01\x02", ImageKind::Bmp},
-        {"GIF89a", ImageKind::Gif},
-        {"\xFF\xD8\xFF", ImageKind::Jpeg},
-        {pngHead + "rest", ImageKind::Png},
-        {pngHead.substr(0, 7), ImageKind::None},
-        {"B", ImageKind::None},  // its second byte reads as 0
-        {"GI", ImageKind::None},
-        {"", ImageKind::None},
-        {"\xD8\xFF", ImageKind::None},
+        {"BM\x01\x02", ImageKind::bmp},
+        {"GIF89a", ImageKind::gif},
+        {"\xFF\xD8\xFF", ImageKind::jpeg},
+        {pngHead + "rest", ImageKind::png},
+        {pngHead.substr(0, 7), ImageKind::none},
+        {"B", ImageKind::none},  // its second byte reads as 0
+        {"GI", ImageKind::none},
+        {"", ImageKind::none},
+        {"\xD8\xFF", ImageKind::none},
     };
     for (const auto& [bytes, kind] : cases) {
         std::istringstream file(bytes);

@@ -82,6 +82,8 @@ std::string IconInclude() {
     const Image ship = ShipSprite();
     std::ostringstream out;
     out << "// The ship sprite as the program's icon, 0xAARRGGBB; written by vantorbel-content.\n";
+    // Eight values a row, as written, to the end of the file: the formatter would pack them.
+    out << "// clang-format off\n";
     char value[16];
     for (int i = 0; i < ship.width * ship.height; ++i) {
         const std::uint32_t rgb = ship.pixels[i];

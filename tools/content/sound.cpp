@@ -32,16 +32,16 @@ std::vector<std::int16_t> Render(double seconds, const std::function<double(doub
 // White noise through a one-pole low-pass whose cut-off follows the given curve.
 class RumbleNoise {
   public:
-    explicit RumbleNoise(std::uint64_t seed) : random_(seed) {}
+    explicit RumbleNoise(std::uint64_t seed) : random(seed) {}
     double Next(double cutoffHz) {
         const double alpha = 1.0 - std::exp(-2 * pi * cutoffHz / sampleRate);
-        state_ += alpha * (random_.Signed() - state_);
-        return state_;
+        state += alpha * (random.Signed() - state);
+        return state;
     }
 
   private:
-    Random random_;
-    double state_ = 0;
+    Random random;
+    double state = 0;
 };
 
 }  // namespace
