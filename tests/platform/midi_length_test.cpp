@@ -109,7 +109,9 @@ TEST(MidiLength, ReadsTheTimeToTheLastEvent) {
     for (const Case& c : cases) {
         const std::optional<double> ms = platform::MidiLengthMs(c.file);
         EXPECT_EQ(ms.has_value(), c.expectedMs.has_value()) << c.name;
-        if (ms && c.expectedMs) EXPECT_DOUBLE_EQ(*ms, *c.expectedMs) << c.name;
+        if (ms && c.expectedMs) {
+            EXPECT_DOUBLE_EQ(*ms, *c.expectedMs) << c.name;
+        }
     }
 }
 
