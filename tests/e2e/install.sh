@@ -101,15 +101,19 @@ before=$(listing "$home")
 play
 [[ "$(listing "$home")" == "$before" ]] || e2e_fail "a start after the player's sprite wrote again"
 
-# --- A folder on the command line is played where it lies; the masks the game makes there are
-# the ones the build installed, byte for byte.
+# --- A folder on the command line, named in capitals as an original data folder may be, is
+# played where it lies; the masks the game makes there are the ones the build installed, byte for
+# byte.
 folder=$E2E_DIR/folder
 cp -r "$data" "$folder"
 rm "$folder"/bmp/msk/*
+(cd "$folder" && find . -depth -mindepth 1 -execdir sh -c 'mv "$1" "$(echo "$1" | tr a-z A-Z)"' \
+    sh {} \;)
+[[ -f "$folder/BMP/CHR01-1.BMP" && -d "$folder/BMP/MSK" ]] || e2e_fail "the folder is not in capitals"
 chown -R nobody:nogroup "$folder"
 play "$folder"
-diff -r "$data/bmp/msk" "$folder/bmp/msk" >/dev/null ||
-    e2e_fail "the game's masks differ from the installed ones: $(diff -rq "$data/bmp/msk" "$folder/bmp/msk")"
+diff -r "$data/bmp/msk" "$folder/BMP/MSK" >/dev/null ||
+    e2e_fail "the game's masks differ from the installed ones: $(diff -rq "$data/bmp/msk" "$folder/BMP/MSK")"
 
 # --- Bad input: status 2 and one line naming the path, nothing made.
 expect_refusal() {
