@@ -86,9 +86,9 @@ TEST(WindowHost, MouseProcedureKeepsButtonsAndConsumesMouseMessages) {
     SendMessage(mainWindow, wmRButtonUp, 0, 0);
     EXPECT_EQ(rightButtonDown, 0);
     SendMessage(mainWindow, wmMouseMove, 0, 0);
-    SendMessage(mainWindow, wmKeyDown, 0x58, 0);
+    SendMessage(mainWindow, wmUser, 0, 0);
 
-    EXPECT_EQ(passedOn, (std::vector<std::uint32_t>{wmLButtonDblClk, wmKeyDown}));
+    EXPECT_EQ(passedOn, (std::vector<std::uint32_t>{wmLButtonDblClk, wmUser}));
 }
 
 TEST(WindowHostDeathTest, ClosingTheWindowEndsTheProcessWithCodeZero) {

@@ -1,0 +1,99 @@
+#include <SDL.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/window_state.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<std::uint32_t> wakeEventType{0};
+
+}  // namespace
+
+void RegisterWakeEvent() {
+    if (wakeEventType.load() != 0) return;
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type != static_cast<Uint32>(-1)) wakeEventType.store(type);
+}
+
+void Wake() {
+    const std::uint32_t type = wakeEventType.load();
+    if (type == 0) return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+bool OnWindowThread(const WindowState* window) {
+    return window->owner == std::this_thread::get_id();
+}
+
+LResult RunOnWindowThread(WindowState* window, std::function<LResult()> work) {
+    if (window == nullptr) return 0;
+    if (OnWindowThread(window)) {
+        {
+            std::lock_guard lock(window->queueMutex);
+            if (!window->alive) return 0;
+        }
+        return work();
+    }
+    SentRequest request{std::move(work)};
+    std::unique_lock lock(window->queueMutex);
+    if (!window->alive) return 0;
+    window->sent.push_back(&request);
+    lock.unlock();
+    Wake();
+    lock.lock();
+    window->done.wait(lock, [&] { return request.done; });
+    return request.result;
+}
+
+void RunSentRequests(WindowState* window) {
+    for (;;) {
+        SentRequest* request;
+        {
+            std::lock_guard lock(window->queueMutex);
+            if (window->sent.empty()) return;
+            request = window->sent.front();
+            window->sent.pop_front();
+        }
+        const LResult result = request->work();
+        {
+            std::lock_guard lock(window->queueMutex);
+            request->result = result;
+            request->done = true;
+        }
+        window->done.notify_all();
+    }
+}
+
+void Post(WindowState* window, std::uint32_t message, WParam wParam, LParam lParam) {
+    std::lock_guard lock(window->queueMutex);
+    if (window->alive) window->posted.push_back({window, message, wParam, lParam});
+}
+
+bool TakePosted(WindowState* window, Message& message) {
+    std::lock_guard lock(window->queueMutex);
+    if (window->posted.empty()) return false;
+    message = window->posted.front();
+    window->posted.pop_front();
+    return true;
+}
+
+LResult SendMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+    return RunOnWindowThread(window, [=] {
+        return CallWindowProc(window->proc.load(), window, message, wParam, lParam);
+    });
+}
+
+void PostMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+    if (window == nullptr) return;
+    Post(window, message, wParam, lParam);
+    if (!OnWindowThread(window)) Wake();
+}
+
+}  // namespace platform

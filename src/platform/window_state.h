@@ -1,0 +1,95 @@
+// Inside the platform only: what the window code keeps for one window, and the parts of it that
+// work on that state from the files split by job.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/raster.h"
+#include "platform/window.h"
+
+namespace platform {
+
+using PresentClock = std::chrono::steady_clock;
+
+// A request from another thread, carried out on the window thread while the sender waits.
+struct SentRequest {
+    std::function<LResult()> work;
+    LResult result = 0;
+    bool done = false;
+};
+
+// What a window manager draws around the client area, in pixels.
+struct Frame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const Frame&) const = default;
+};
+
+struct WindowState {
+    SDL_Window* sdl = nullptr;
+    std::uint32_t sdlId = 0;
+    std::thread::id owner;
+    std::atomic<WindowProc> proc{nullptr};
+    std::atomic<std::uint32_t> style{0};
+    std::atomic<bool> invalid{false};
+    std::atomic<bool> presentPending{false};
+
+    // Window thread only: the outer size asked for (0 until placed) and the frame it was fitted to;
+    // the copy of the visible pixels for a surface of another format, and when the last present
+    // was made.
+    int outerWidth = 0;
+    int outerHeight = 0;
+    Frame frame;
+    Bitmap shown;
+    PresentClock::time_point lastPresent;
+
+    // Guards alive, the queues and the caption; done wakes the senders.
+    std::mutex queueMutex;
+    std::condition_variable done;
+    bool alive = true;
+    std::deque<Message> posted;
+    std::deque<SentRequest*> sent;
+    std::string caption;
+
+    // The visible client pixels; held for one copy at a time.
+    std::mutex pixelsMutex;
+    Bitmap visible;
+};
+
+// window.cpp: a null handle stands for the screen, that is the main window.
+WindowState* Resolve(WindowHandle window);
+
+// window_requests.cpp: the cross-thread queues.
+void RegisterWakeEvent();
+void Wake();
+bool OnWindowThread(const WindowState* window);
+// Runs work on the window's thread: directly when called there, otherwise queued while the caller
+// waits. 0 when the window is gone before the work could run.
+LResult RunOnWindowThread(WindowState* window, std::function<LResult()> work);
+void RunSentRequests(WindowState* window);
+void Post(WindowState* window, std::uint32_t message, WParam wParam, LParam lParam);
+bool TakePosted(WindowState* window, Message& message);
+
+// window_frame_hints.cpp
+void TellWindowManagerFrameFunctions(WindowState* window, std::uint32_t style);
+
+// window_outer_size.cpp
+void ResizeVisible(WindowState* window);
+void FollowFrameChange(WindowState* window);
+
+// window_present.cpp
+int PresentWhenDue(WindowState* window);
+
+// window_events.cpp
+void TranslateEvent(WindowState* window, const SDL_Event& event);
+
+}  // namespace platform
