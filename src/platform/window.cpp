@@ -160,6 +160,7 @@ void DestroyWindow(WindowHandle window) {
         window->visible = Bitmap{};
     }
     window->shown = Bitmap{};
+    window->enlarged = Bitmap{};
     WindowState* self = window;
     screenWindow.compare_exchange_strong(self, nullptr);
     SDL_DestroyWindow(window->sdl);

@@ -7,7 +7,8 @@ namespace platform {
 
 namespace {
 
-LParam PointParam(int x, int y) {
+LParam PointParam(const WindowState* window, int x, int y) {
+    ToClientPoint(window, x, y);
     return static_cast<LParam>((std::uint32_t(y & 0xFFFF) << 16) | std::uint32_t(x & 0xFFFF));
 }
 
@@ -36,13 +37,17 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (event.type == SDL_KEYDOWN && IsFullscreenToggle(event.key)) {
+                ToggleFullscreen(window);
+                break;
+            }
             // No window procedure takes key messages: the game polls the key state.
             const int virtualKey = VirtualKeyOfKeycode(event.key.keysym.sym);
             if (virtualKey != 0) RecordKeyEvent(virtualKey, event.type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEMOTION:
-            Post(window, wmMouseMove, 0, PointParam(event.motion.x, event.motion.y));
+            Post(window, wmMouseMove, 0, PointParam(window, event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -59,7 +64,7 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
                                                : wmRButtonDown;
             else
                 break;
-            Post(window, message, 0, PointParam(button.x, button.y));
+            Post(window, message, 0, PointParam(window, button.x, button.y));
             break;
         }
     }
