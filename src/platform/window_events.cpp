@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/window_state.h"
 
@@ -14,7 +15,8 @@ LParam PointParam(const WindowState* window, int x, int y) {
 
 }  // namespace
 
-// Every window-system event becomes a message, an invalidation or a key state here, and only here.
+// Every window-system event becomes a message, an invalidation or a key state here, and only here:
+// the game pads' events too.
 void TranslateEvent(WindowState* window, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:  // a signal, where SDL handles them; after a close it finds no window
@@ -46,6 +48,20 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
             if (virtualKey != 0) RecordKeyEvent(virtualKey, event.type == SDL_KEYDOWN);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            RecordGamepadButton(event.cbutton.which, event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            RecordGamepadAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+            break;
         case SDL_MOUSEMOTION:
             Post(window, wmMouseMove, 0, PointParam(window, event.motion.x, event.motion.y));
             break;
