@@ -2,8 +2,10 @@
 # The one-way layering of the game's code, checked on every file:
 #   src/game -> src/combat -> src/gfx -> src/host -> src/platform
 # A file of a layer (under src/ or its mirror under tests/) includes no header of a layer above its
-# own; SDL is included only under src/platform; a header private to the platform (its first line
-# begins with the marker given) is included only by the platform, its tests and the benchmarks.
+# own; SDL is included only by the platform, its tests (they plug in SDL's virtual pads) and the
+# minimal program the benchmarks measure the game against; a header private to the platform (its
+# first line begins with the marker given) is included only by the platform, its tests and the
+# benchmarks.
 #
 #   layering.sh <source dir> <private header marker>
 set -euo pipefail
@@ -49,8 +51,9 @@ while IFS= read -r -d '' file; do
         while [[ $included == ../* || $included == ./* ]]; do included=${included#*/}; done
         top=${included%%/*}
         where="$file:$number"
-        if [[ $included == SDL* ]] && [[ $file != src/platform/* ]]; then
-            fault "$where" "SDL is included only inside src/platform: $included"
+        if [[ $included == SDL* ]] && [[ $file != src/platform/* && $file != tests/platform/* &&
+            $file != bench/minimal/* ]]; then
+            fault "$where" "SDL is included only inside the platform: $included"
         fi
         if is_private "$included" && [[ $file != src/platform/* && $file != tests/platform/* &&
             $file != bench/* ]]; then

@@ -54,12 +54,11 @@ TEST(WholeScale, EveryPixelBecomesASquareAndEverythingElseIsBlack) {
     const Bitmap picture = Numbered(7, 5);
     constexpr int areaWidth = 40, areaHeight = 30, pitch = 43;  // rows end in 3 pixels not ours
     constexpr std::uint32_t untouched = 0xDEADBEEF;
+    // Eight inside; two cut mid-square, on the left and top, then on the right and bottom; three
+    // wholly outside (all black).
     const WholeScale placements[] = {
-        {1, 0, 0},   {1, 33, 25}, {2, 13, 10},   {3, 9, 7},   {4, 6, 5},
-        {5, 2, 2},   {6, 4, 0},   {7, 0, 0},     {2, -3, -1},  // cut on the left and top,
-                                                               // mid-square
-        {3, 30, 22},                              // cut on the right and bottom, mid-square
-        {1, -7, 0},  {2, 40, 0},  {4, -30, -20},  // wholly outside: all black
+        {1, 0, 0}, {1, 33, 25}, {2, 13, 10}, {3, 9, 7},  {4, 6, 5},  {5, 2, 2},     {6, 4, 0},
+        {7, 0, 0}, {2, -3, -1}, {3, 30, 22}, {1, -7, 0}, {2, 40, 0}, {4, -30, -20},
     };
     for (const WholeScale& placement : placements) {
         std::vector<std::uint32_t> pixels(std::size_t(pitch) * areaHeight, untouched);
