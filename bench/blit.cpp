@@ -4,12 +4,10 @@
 
 #include <cstring>
 
+#include "gfx/assets.h"
 #include "platform/raster.h"
 
 namespace {
-
-constexpr int frameWidth = 512;
-constexpr int frameHeight = 474;
 
 struct Frames {
     Frames()

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int frameWidth = 512;
-constexpr int frameHeight = 474;
-
 void Fill(Canvas& canvas, int w, int h, platform::ColorRef color) {
     canvas.CreateBlank(0, 0, w, h);
     for (int y = 0; y < h; ++y)

@@ -1,13 +1,16 @@
 // What showing a frame costs the window thread: the game thread's copy into the window's pixels,
 // then the present at the game's client size of 640 x 490. Run under X (Xvfb) for the real figure;
 // the difference to SendRoundTrip is the present. Without a display, SDL's dummy driver is used.
+// FullscreenPresent is the work of a present in fullscreen, apart from the window system's own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <thread>
 
+#include "platform/whole_scale.h"
 #include "platform/window.h"
 #include "platform/window_pixels.h"
 
@@ -70,5 +73,40 @@ void DrawAndPresent(benchmark::State& state) {
     }
 }
 BENCHMARK(DrawAndPresent);
+
+// The picture of 640 x 490 on a monitor of the size given, at the whole factor that fits: the copy
+// taken under the lock, then the enlarged picture on black. Reported is its time; vs_memcpy is
+// that over the time of a memcpy of the same output bytes, timed in the same iterations.
+void FullscreenPresent(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int areaWidth = static_cast<int>(state.range(0));
+    const int areaHeight = static_cast<int>(state.range(1));
+    const std::size_t areaPixels = std::size_t(areaWidth) * areaHeight;
+    Bitmap visible{640, 490, std::vector<std::uint32_t>(640 * 490)};
+    for (std::size_t i = 0; i < visible.pixels.size(); ++i)
+        visible.pixels[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFF;
+    Bitmap shown = visible;
+    std::vector<std::uint32_t> area(areaPixels), copy(areaPixels), source(areaPixels, 0x123456);
+    const WholeScale placement = FitWholeScale(640, 490, areaWidth, areaHeight);
+    Clock::duration presentTime{}, memcpyTime{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        shown.pixels = visible.pixels;
+        DrawWholeScaled(shown, placement, PixelArea{area.data(), areaWidth, areaHeight, areaWidth});
+        benchmark::ClobberMemory();
+        const Clock::time_point drawn = Clock::now();
+        std::memcpy(copy.data(), source.data(), areaPixels * 4);
+        benchmark::ClobberMemory();
+        const Clock::time_point copied = Clock::now();
+        presentTime += drawn - start;
+        memcpyTime += copied - drawn;
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+    }
+    state.counters["factor"] = placement.factor;
+    state.counters["vs_memcpy"] = std::chrono::duration<double>(presentTime).count() /
+                                  std::chrono::duration<double>(memcpyTime).count();
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(areaPixels) * 4);
+}
+BENCHMARK(FullscreenPresent)->Args({1600, 1200})->Args({2000, 1500})->UseManualTime();
 
 }  // namespace

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImageKind kind = picture.Source().kind;
     if (loaded == 1) {
         // Only BMP, JPEG and GIF decode, and a decoded image has pixels.
-        if (kind == ImageKind::None || kind == ImageKind::Png) __builtin_trap();
+        if (kind == ImageKind::none || kind == ImageKind::png) __builtin_trap();
         if (picture.Width() <= 0 || picture.Height() <= 0) __builtin_trap();
     } else if (picture.Bitmap() != nullptr) {
         // A file that opened but did not decode leaves no image behind.

@@ -13,7 +13,6 @@ constexpr std::int16_t fallCounterAtDrop = 134;
 constexpr std::int16_t nearingCount = 100;
 constexpr std::int16_t landingCount = 50;
 constexpr int bombSpeed = 4;  // x dotMove pixels per frame, and counter steps
-constexpr double sightAhead = 150;
 constexpr double landsWithinBelowMarker = 8;
 
 constexpr double strikeReach = 18;
@@ -48,8 +47,7 @@ void PutBlast(int slot, double x, double y) {
 }
 
 void PutStrikeBlast(int j) {
-    PutBlast(j + (firstGroundBlastSlot - firstGroundTargetSlot), entityX[j] - blastOffset,
-             entityY[j] - blastOffset);
+    PutBlast(j + groundBlastSlotOffset, entityX[j] - blastOffset, entityY[j] - blastOffset);
 }
 
 void LowerKillLevel() {
@@ -68,7 +66,7 @@ void StrikePart(int j) {
 }
 
 void StrikeGroundTarget(int j) {
-    AwardPoints(pointsByType[entityType[j]]);
+    AwardPoints(PointsForType(entityType[j]));
     if (entityType[j] == countedGroundType) {
         groundKillCount += 1;
         if (groundKillCount >= groundKillsPerLevel) {
@@ -93,7 +91,7 @@ void DropBomb() {
     entityType[dropMarkerSlot] = shipType;
     entityFrame[dropMarkerSlot] = dropMarkerFrame;
     entityX[dropMarkerSlot] = entityX[playerSlot];
-    entityY[dropMarkerSlot] = entityY[playerSlot] - sightAhead;
+    entityY[dropMarkerSlot] = entityY[playerSlot] - sightLead;
     bombFallCounter = fallCounterAtDrop;
 }
 
@@ -139,7 +137,7 @@ void CheckLargeTargetCore() {
     entityFrame[largeTargetSlot] = destroyedFrame;
     for (int j = firstLargeTargetPartSlot; j <= lastLargeTargetPartSlot; ++j)
         entityFrame[j] = partFrameAfterDestruction;
-    AwardPoints(pointsByType[entityType[largeTargetSlot]]);
+    AwardPoints(PointsForType(entityType[largeTargetSlot]));
     if (killLevel > 1) {
         groundKillCount = 0;
         LowerKillLevel();

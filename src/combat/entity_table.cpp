@@ -18,6 +18,12 @@ std::int16_t killLevel = 0;
 double airKillPoints = 0;
 double groundKillCount = 0;
 
+std::int16_t PointsForType(int type) {
+    // Like a sprite beyond the last row, a type beyond the table has nothing there.
+    if (type < 0 || type >= static_cast<int>(pointsByType.size())) return 0;
+    return pointsByType[type];
+}
+
 void AwardPoints(std::int32_t points) {
     scoreBeforeAward = score;
     score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +

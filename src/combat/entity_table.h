@@ -26,7 +26,11 @@ inline constexpr int firstGroundTargetSlot = 61;  // groundTargetSlots 61..80
 inline constexpr int lastGroundTargetSlot = 80;
 inline constexpr int firstLargeTargetPartSlot = 77;  // largeTargetPartSlots 77..80
 inline constexpr int lastLargeTargetPartSlot = 80;
-inline constexpr int firstGroundBlastSlot = 81;  // groundBlastSlots 81..100, target slot + 20
+inline constexpr int firstGroundBlastSlot = 81;  // groundBlastSlots 81..100
+// A ground target's blast is in the slot this far above its own.
+inline constexpr int groundBlastSlotOffset = firstGroundBlastSlot - firstGroundTargetSlot;
+// The blasts of the large target's four parts, 97..100.
+inline constexpr int firstPartBlastSlot = firstLargeTargetPartSlot + groundBlastSlotOffset;
 inline constexpr int lastSlot = 100;
 
 // Types and frames the rules test or set.
@@ -41,6 +45,9 @@ inline constexpr std::int16_t groundBlastType = 23;
 inline constexpr std::int16_t destroyedPartType = 20;
 inline constexpr std::int16_t countedGroundType = 13;
 inline constexpr std::int16_t wreckFrame = 6;
+
+// The sight, and the spot a bomb is dropped toward, are this far ahead of (above) the ship.
+inline constexpr double sightLead = 150;
 
 extern std::array<std::int16_t, entitySlotCount> entityType;  // 0: empty slot
 extern std::array<std::int16_t, entitySlotCount> entityFrame;
@@ -57,11 +64,8 @@ extern std::int16_t killLevel;
 extern double airKillPoints;
 extern double groundKillCount;
 
-// Picture index of a type and frame in the sprite tables.
-inline int SpriteIndex(int type, int frame) {
-    return type * 6 + frame;
-}
-
+// The points for destroying an entity of the type; 0 for a type the table has no entry for.
+std::int16_t PointsForType(int type);
 // An award of points: remembers the score before it and adds the points.
 void AwardPoints(std::int32_t points);
 // Runs after every award's sound: a life when the score leaves the hundred below a multiple of 500

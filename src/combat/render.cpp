@@ -8,9 +8,7 @@ namespace {
 
 // The window shows frameCanvas from this row down.
 constexpr int hiddenTopRows = 14;
-constexpr int ownSize = -1;
 constexpr int lastTileNumber = 50;
-constexpr int firstPartBlastSlot = 97;  // the blasts of the large target's four parts
 
 void AddPass(DrawOrder& order, int from, int downTo, bool onlyBlasts) {
     for (int s = from; s >= downTo; --s) {
@@ -26,8 +24,10 @@ void DrawSlot(int s) {
     // Truncation toward zero: -0.5 draws at 0.
     const int x = static_cast<int>(entityX[s]);
     const int y = static_cast<int>(entityY[s]);
-    spriteMasks[index].DrawTo(x, y, 0, 0, platform::srcAnd, frameCanvas);
-    spriteImages[index].DrawTo(x, y, 0, 0, platform::srcPaint, frameCanvas);
+    spriteMasks[index].DrawTo(x, y, Canvas::ownSize, Canvas::ownSize, platform::srcAnd,
+                              frameCanvas);
+    spriteImages[index].DrawTo(x, y, Canvas::ownSize, Canvas::ownSize, platform::srcPaint,
+                               frameCanvas);
 }
 
 void DrawEnteringRow() {
@@ -37,7 +37,8 @@ void DrawEnteringRow() {
         const int n = stageMap[row * stageMapColumns + c] & 0xFF;
         // No picture beyond the last tile: the landscape keeps what it had there.
         if (n > lastTileNumber) continue;
-        tileImages[n].DrawTo(c * tileSize, 0, ownSize, ownSize, 0, frameCanvas);
+        tileImages[n].DrawTo(c * tileSize, 0, Canvas::ownSize, Canvas::ownSize, platform::srcCopy,
+                             frameCanvas);
     }
 }
 
@@ -60,7 +61,8 @@ void RenderFrame() {
     const DrawOrder order = SpriteDrawOrder();
     for (int i = 0; i < order.count; ++i) DrawSlot(order.slots[i]);
     frameCanvas.PutToScreen(0, -hiddenTopRows, platform::srcCopy);
-    backdropCanvas.DrawTo(0, dotMove, ownSize, ownSize, platform::srcCopy, frameCanvas);
+    backdropCanvas.DrawTo(0, dotMove, Canvas::ownSize, Canvas::ownSize, platform::srcCopy,
+                          frameCanvas);
     DrawEnteringRow();
-    frameCanvas.DrawTo(0, 0, ownSize, ownSize, platform::srcCopy, backdropCanvas);
+    frameCanvas.DrawTo(0, 0, Canvas::ownSize, Canvas::ownSize, platform::srcCopy, backdropCanvas);
 }

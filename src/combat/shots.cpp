@@ -64,7 +64,7 @@ void MoveShots() {
 void CheckShotHits(int s) {
     for (int j = firstAirTargetSlot; j <= lastAirTargetSlot; ++j) {
         if (entityType[j] <= 0 || !InHitBox(j, s)) continue;
-        const std::int16_t points = pointsByType[entityType[j]];
+        const std::int16_t points = PointsForType(entityType[j]);
         RaiseKillLevel(points);
         AwardPoints(points);
         entityType[s] = 0;

@@ -12,7 +12,6 @@ KeyStateSource keyStateSource = platform::GetAsyncKeyState;
 namespace {
 
 constexpr double shipStep = 16;  // a whole tile, whatever dotMove is
-constexpr double sightAhead = 150;
 // The ship moves only while it is inside these bounds.
 constexpr double upWhileBelow = 170;
 constexpr double downWhileAbove = 430;
@@ -21,7 +20,7 @@ constexpr double rightUpTo = 465;
 
 void MoveShipY(double step) {
     entityY[playerSlot] += step;
-    entityY[sightSlot] = entityY[playerSlot] - sightAhead;
+    entityY[sightSlot] = entityY[playerSlot] - sightLead;
 }
 
 void MoveShipX(double step) {

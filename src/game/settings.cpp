@@ -48,7 +48,7 @@ void ReadSettings() {
         platform::SetWindowText(mainWindow, "CPU速度測定中 しばらくお待ち下さい");
         CalibrateSpeed();
     }
-    framePeriodMs = FloorToInt(400.0 / 23.0) * dotMove;
+    framePeriodMs = FloorToInt(calibrationBudgetMs / calibrationFrames) * dotMove;
     rowSubSteps = static_cast<std::int16_t>(fullRowPixels / dotMove);
 }
 

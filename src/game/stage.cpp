@@ -1,6 +1,6 @@
 #include "game/stage.h"
 
-#include <fstream>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,27 +10,19 @@
 #include "host/conversions.h"
 #include "host/numeric_input.h"
 #include "platform/files.h"
+#include "platform/raster.h"
 
 namespace {
 
 constexpr std::string_view stageFile = "AREA1.csv";
 constexpr std::size_t maxCellLength = 255;
+// Longer than every map row filled with cells of the longest text the reader looks at, a file is
+// no stage, and is not read.
+constexpr std::uintmax_t maxStageFileBytes =
+    std::uintmax_t{stageMapRows} * (stageMapColumns * (maxCellLength + 1) + 1);
 constexpr int maxScrollStep = 32767;
 constexpr int openingRows = 30;
 constexpr int shortStageFillTile = 20;
-
-// The whole file in one read; empty when it cannot be read.
-std::string ReadWholeFile(std::string_view backslashPath) {
-    std::ifstream in(platform::ResolvePath(backslashPath), std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    std::string data(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    in.read(data.data(), size);
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return data;
-}
 
 // Fills stageMap from the file's bytes and returns the number of map rows, that is of CRs, up to
 // the rows stageMap holds. The end of the data, like a 0 byte, ends the reading; the text after the
@@ -67,7 +59,8 @@ int ParseStage(std::string_view data) {
 
 void LoadStageMap() {
     stageMap.fill(0);
-    const int rows = ParseStage(ReadWholeFile(stageFile));
+    const int rows = ParseStage(
+        platform::ReadWholeFile(platform::ResolvePath(stageFile), maxStageFileBytes).value_or(""));
     stageLastRow = static_cast<std::int16_t>(rows > 0 ? rows - 1 : 0);
 }
 
@@ -93,7 +86,8 @@ void FillOpeningBackdrop() {
                                         : stageMap[(firstRow + r) * stageMapColumns + c] & 0xFF;
             // Tile numbers past the last tile draw nothing, like a tile that did not load.
             if (tile >= static_cast<int>(tileImages.size())) continue;
-            tileImages[tile].DrawTo(c * tileSize, r * tileSize, -1, -1, 0, frameCanvas);
+            tileImages[tile].DrawTo(c * tileSize, r * tileSize, Canvas::ownSize, Canvas::ownSize,
+                                    platform::srcCopy, frameCanvas);
         }
     }
 }

@@ -65,7 +65,7 @@ void SetUpWindow() {
 void LoadGame() {
     // Not bound yet: the picture goes straight onto the screen, and the next repaint removes it.
     scratchPicture.Load(loadingPicture);
-    scratchPicture.PutToScreen(loadingPictureX, loadingPictureY, 0);
+    scratchPicture.PutToScreen(loadingPictureX, loadingPictureY, platform::srcCopy);
     platform::SetWindowText(mainWindow, loadingCaption);
     LoadStageMap();
     LoadAssets();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "combat/entity_table.h"
+
 inline constexpr std::string_view titleCaption = "タイトル名";
 inline constexpr std::string_view loadingCaption = "データ読取中 しばらくお待ち下さい";
 
@@ -16,12 +18,10 @@ inline constexpr int windowPollMs = 20;
 inline constexpr std::string_view loadingPicture = "bmp\\chr25-5.BMP";
 inline constexpr int loadingPictureX = 155;
 inline constexpr int loadingPictureY = 210;
-inline constexpr int frameWidth = 512;
-inline constexpr int frameHeight = 474;
 
 inline constexpr double shipStartX = 238;
 inline constexpr double shipStartY = 400;
-inline constexpr double sightStartY = 250;  // 150 pixels ahead of the ship
+inline constexpr double sightStartY = shipStartY - sightLead;
 inline constexpr std::int16_t startLives = 3;
 
 // The caption of play, with the pixels per frame.

@@ -17,10 +17,6 @@ char UnitsDigit(int n) {
     return static_cast<char>('0' + n - FloorToInt(n / 10.0) * 10);
 }
 
-int SpriteIndex(int type, int frame) {
-    return type * spriteColumns + frame;
-}
-
 // Loads a sprite's mask, or makes it from the sprite and writes it for the next start.
 void LoadOrBuildSpriteMask(Canvas& mask, const std::string& spritePath,
                            const std::string& maskPath) {
@@ -42,6 +38,8 @@ void LoadSprites() {
             LoadOrBuildSpriteMask(mask, spritePath, SpriteMaskPath(type, frame));
             mask.Bind();
             sprite.Bind();
+            // Refused while the sampler that Load started still runs, so the sprite is sampled all
+            // the same; that costs a worker a moment and changes nothing the game shows.
             sprite.SetSampleDelay(-1);
         }
     }
@@ -60,6 +58,7 @@ void LoadSeries(std::span<Picture> pictures, std::string (*pathOf)(int)) {
         Picture& picture = pictures[n];
         if (picture.Load(pathOf(static_cast<int>(n))) != 1) continue;
         picture.Bind();
+        // Refused like a sprite's, while its sampler runs.
         picture.SetSampleDelay(-1);
     }
 }
@@ -105,7 +104,7 @@ void LoadAssets() {
     scratchPicture.Bind();
     frameCanvas.Bind();
     backdropCanvas.Bind();
-    frameCanvas.CreateBlank(0, 0, 512, 474);
+    frameCanvas.CreateBlank(0, 0, frameWidth, frameHeight);
 
     LoadSprites();
     LoadSinglePicture(playerImage, "bmp\\player.bmp");

@@ -13,8 +13,16 @@ inline constexpr int spriteCount = spriteRows * spriteColumns;
 inline constexpr int tileCount = 51;
 inline constexpr int digitCount = 10;
 
-extern Canvas frameCanvas;      // the composed frame, 512 x 474
-extern Canvas backdropCanvas;   // the clean scrolled landscape, 512 x 474
+inline constexpr int frameWidth = 512;
+inline constexpr int frameHeight = 474;
+
+// Picture index of a type and frame in the sprite tables.
+inline int SpriteIndex(int type, int frame) {
+    return type * spriteColumns + frame;
+}
+
+extern Canvas frameCanvas;      // the composed frame, frameWidth x frameHeight
+extern Canvas backdropCanvas;   // the clean scrolled landscape, of the same size
 extern Picture scratchPicture;  // the loading picture, and each sprite while its mask is made
 
 extern std::array<Picture, spriteCount> spriteImages;

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "platform/messagebox.h"
 
 namespace {
+
+using platform::PutLe16;
+using platform::PutLe32;
 
 constexpr std::string_view errorCaption = "エラー";
 constexpr int fileHeaderSize = 14;
@@ -20,15 +24,6 @@ constexpr int bitmapOwnDepth = 32;
 struct PaletteEntry {
     std::uint8_t red, green, blue;
 };
-
-void PutLe16(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-void PutLe32(std::uint8_t* at, std::uint32_t value) {
-    PutLe16(at, value);
-    PutLe16(at + 2, value >> 16);
-}
 
 // The fixed colour tables of the small depths: black and white; the sixteen colours of the classic
 // display; and 3-3-2 levels of red, green and blue.
@@ -180,6 +175,8 @@ int WriteBitmapFile(platform::BitmapHandle bitmap, std::string_view backslashPat
         std::fclose(out);
         return Fail(owner, "ビット配列を書き込むことができませんでした");
     }
+    // Every byte has been handed over by now: a failed close is shown, yet the file counts as
+    // written.
     if (std::fclose(out) != 0) Fail(owner, "ファイルをクローズできませんでした");
     return 1;
 }

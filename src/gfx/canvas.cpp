@@ -29,9 +29,12 @@ int Canvas::Height() const {
 }
 
 void Canvas::DeleteBitmap() {
-    if (bitmap == nullptr) return;
+    ReplaceBitmap(nullptr);
+}
+
+void Canvas::ReplaceBitmap(platform::BitmapHandle next) {
     platform::DeleteBitmap(bitmap);
-    bitmap = nullptr;
+    bitmap = next;
 }
 
 DeviceContext Canvas::WindowContext() const {
@@ -40,10 +43,12 @@ DeviceContext Canvas::WindowContext() const {
 
 int Canvas::CreateBlank(int x, int y, int w, int h) {
     DeleteBitmap();
-    bitmap = platform::CreateBitmap(w, h);
+    ReplaceBitmap(platform::CreateBitmap(w, h));
     int result = bitmap != nullptr ? 1 : 0;
     const DeviceContext copy = DeviceContext::OfBitmap(bitmap);
     if (bound == 1) {
+        // Bound, the result is the new bitmap's alone: the capture is kept even where the back
+        // buffer could not fill it, and the game goes on with what it holds.
         platform::BitBlt(copy, 0, 0, w, h, *screenDC, x, y, platform::srcCopy);
     } else {
         result =
@@ -56,7 +61,7 @@ int Canvas::Grab(int x, int y, int w, int h, const Canvas& source) {
     if (source.bitmap == bitmap) return 0;
     if (source.bitmap == nullptr) return 0;
     DeleteBitmap();
-    bitmap = platform::CreateBitmap(w, h);
+    ReplaceBitmap(platform::CreateBitmap(w, h));
     return platform::BitBlt(DeviceContext::OfBitmap(bitmap), 0, 0, w, h,
                             DeviceContext::OfBitmap(source.bitmap), x, y, platform::srcCopy)
                ? 1
@@ -71,7 +76,7 @@ int Canvas::DrawTo(int x, int y, int w, int h, std::uint32_t rop, Canvas& target
 }
 
 int Canvas::PutToScreen(int x, int y, std::uint32_t rop) const {
-    return Render(x, y, 0, 0, rop, nullptr);
+    return Render(x, y, ownSize, ownSize, rop, nullptr);
 }
 
 int Canvas::Render(int x, int y, int w, int h, std::uint32_t rop, const DeviceContext* dc) const {
@@ -115,7 +120,7 @@ void Canvas::PutPixel(int x, int y, platform::ColorRef color) {
 
 int Canvas::LoadBitmapFile(std::string_view backslashPath) {
     DeleteBitmap();
-    bitmap = platform::LoadBitmapFromFile(platform::ResolvePath(backslashPath));
+    ReplaceBitmap(platform::LoadBitmapFromFile(platform::ResolvePath(backslashPath)));
     return bitmap != nullptr ? 1 : 0;
 }
 

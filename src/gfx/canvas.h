@@ -15,6 +15,9 @@ class Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
+    // As width and height of a drawing call: the bitmap's own size.
+    static constexpr int ownSize = -1;
+
     void Bind();
     platform::BitmapHandle Bitmap() const { return bitmap; }
     int Width() const;
@@ -42,6 +45,8 @@ class Canvas {
   protected:
     // The window device context: the bound window, or the screen for an unbound Canvas.
     platform::DeviceContext WindowContext() const;
+    // Every change of bitmap passes here: the current one is released and next takes its place.
+    virtual void ReplaceBitmap(platform::BitmapHandle next);
 
     platform::BitmapHandle bitmap = nullptr;
     platform::WindowHandle window = nullptr;

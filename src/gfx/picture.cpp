@@ -5,17 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/messagebox.h"
-
-namespace {
-
-// JPEG and GIF files the game reads are small; a larger file is not read into memory.
-constexpr std::streamoff maxPictureFileBytes = 256 << 20;
-
-}  // namespace
 
 ImageKind DetectImageKind(std::istream& file) {
     std::array<unsigned char, 8> head{};
@@ -26,11 +21,11 @@ ImageKind DetectImageKind(std::istream& file) {
     file.seekg(0);
     static constexpr std::array<unsigned char, 8> png = {0x89, 0x50, 0x4E, 0x47,
                                                          0x0D, 0x0A, 0x1A, 0x0A};
-    if (head[0] == 0x42 && head[1] == 0x4D) return ImageKind::Bmp;
-    if (head[0] == 0x47 && head[1] == 0x49 && head[2] == 0x46) return ImageKind::Gif;
-    if (head[0] == 0xFF && head[1] == 0xD8) return ImageKind::Jpeg;
-    if (head == png) return ImageKind::Png;
-    return ImageKind::None;
+    if (head[0] == 0x42 && head[1] == 0x4D) return ImageKind::bmp;
+    if (head[0] == 0x47 && head[1] == 0x49 && head[2] == 0x46) return ImageKind::gif;
+    if (head[0] == 0xFF && head[1] == 0xD8) return ImageKind::jpeg;
+    if (head == png) return ImageKind::png;
+    return ImageKind::none;
 }
 
 int ImageSource::Open(std::string_view backslashPath) {
@@ -39,55 +34,37 @@ int ImageSource::Open(std::string_view backslashPath) {
     if (!file) return 0;
     Release();
     kind = DetectImageKind(file);
-    int result = 0;
     switch (kind) {
-        case ImageKind::Bmp:
+        case ImageKind::bmp:
             file.close();
-            bitmap = platform::LoadBitmapFromFile(path);
-            result = bitmap != nullptr ? 1 : 0;
+            image = platform::LoadBitmapFromFile(path);
             break;
-        case ImageKind::Jpeg:
-        case ImageKind::Gif: {
-            file.seekg(0, std::ios::end);
-            const std::streamoff size = file.tellg();
-            file.seekg(0);
-            if (size <= 0 || size > maxPictureFileBytes) break;
-            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-            file.read(reinterpret_cast<char*>(bytes.data()), size);
-            bytes.resize(static_cast<std::size_t>(file.gcount()));
-            picture = platform::DecodePicture(bytes.data(), bytes.size());
-            result = picture != nullptr ? 1 : 0;
+        case ImageKind::jpeg:
+        case ImageKind::gif: {
+            file.close();
+            const std::optional<std::string> bytes =
+                platform::ReadWholeFile(path, platform::maxImageFileBytes);
+            if (!bytes) break;
+            image = platform::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                            bytes->size());
             break;
         }
-        case ImageKind::None:
-        case ImageKind::Png:
+        case ImageKind::none:
+        case ImageKind::png:
             break;
     }
-    return result;
+    return image != nullptr ? 1 : 0;
 }
 
-platform::BitmapHandle ImageSource::Bitmap() const {
-    switch (kind) {
-        case ImageKind::Bmp:
-            return bitmap;
-        case ImageKind::Jpeg:
-        case ImageKind::Gif:
-            return picture;
-        default:
-            return nullptr;
-    }
+void ImageSource::Adopt(platform::BitmapHandle next) {
+    Release();
+    image = next;
 }
 
 void ImageSource::Release() {
-    if (bitmap != nullptr) {
-        platform::DeleteBitmap(bitmap);
-        bitmap = nullptr;
-    }
-    if (picture != nullptr) {
-        platform::DeleteBitmap(picture);
-        picture = nullptr;
-    }
-    kind = ImageKind::None;
+    platform::DeleteBitmap(image);
+    image = nullptr;
+    kind = ImageKind::none;
 }
 
 Picture::Picture() : source(std::make_unique<ImageSource>()) {}
@@ -126,6 +103,11 @@ void Picture::Unload() {
     pixels.shrink_to_fit();
     // The image itself belongs to the ImageSource.
     bitmap = nullptr;
+}
+
+void Picture::ReplaceBitmap(platform::BitmapHandle next) {
+    source->Adopt(next);
+    bitmap = next;
 }
 
 bool Picture::SamplerRunning() const {
@@ -170,9 +152,7 @@ void Picture::SampleWorker() {
         const std::uint32_t* in = copy->pixels.data() + static_cast<std::size_t>(row) * w;
         std::uint32_t* out = pixels.data() + static_cast<std::size_t>(row) * w;
         for (int col = 0; col < w; ++col) {
-            // Stored 0x00RRGGBB, sampled as a colour reference 0x00BBGGRR.
-            const std::uint32_t p = in[col];
-            out[col] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+            out[col] = platform::SwapRedBlue(in[col]);  // sampled as colour references
         }
         std::unique_lock lock(stopLock);
         if (sampleDelay == 0) {

@@ -14,12 +14,13 @@
 
 #include "gfx/canvas.h"
 
-enum class ImageKind : std::int32_t { None = 0, Bmp = 1, Jpeg = 2, Gif = 3, Png = 4 };
+enum class ImageKind : std::int32_t { none = 0, bmp = 1, jpeg = 2, gif = 3, png = 4 };
 
 // Decided by the first eight bytes of the file, never by its name; the file is left rewound.
 ImageKind DetectImageKind(std::istream& file);
 
-// The decoded image of a Picture; it owns the image and releases it exactly once.
+// The image of a Picture: the one owner of every bitmap the Picture shows, the decoded file's or
+// the one a Canvas operation put in its place. Releases each exactly once.
 class ImageSource {
   public:
     ImageSource() = default;
@@ -30,12 +31,15 @@ class ImageSource {
     // 1 when the file was opened, recognised and decoded. A file that cannot be opened leaves the
     // current image in place; any other failure leaves no image.
     int Open(std::string_view backslashPath);
-    platform::BitmapHandle Bitmap() const;
+    platform::BitmapHandle Bitmap() const { return image; }
+    // Releases the current image and owns next instead, which comes from no file.
+    void Adopt(platform::BitmapHandle next);
     void Release();
 
-    ImageKind kind = ImageKind::None;
-    platform::BitmapHandle picture = nullptr;  // a decoded JPEG or GIF
-    platform::BitmapHandle bitmap = nullptr;   // a BMP file's bitmap
+    ImageKind kind = ImageKind::none;  // of the file last opened
+
+  private:
+    platform::BitmapHandle image = nullptr;
 };
 
 class Picture : public Canvas {
@@ -45,7 +49,9 @@ class Picture : public Canvas {
 
     // 1 when the file became the Picture's image; sampling then starts unless sampleDelay < 0.
     int Load(std::string_view backslashPath);
+    // Shows image, which its ImageSource holds, and samples it.
     void UseImage(platform::BitmapHandle image);
+    // Forgets the image and its sample; the image stays its ImageSource's.
     void Unload();
     const ImageSource& Source() const { return *source; }
 
@@ -55,6 +61,10 @@ class Picture : public Canvas {
     std::uint32_t SampledPixel(int col, int row) const;
     // Refused (0) while a worker runs.
     int SetSampleDelay(std::int32_t ms);
+
+  protected:
+    // The Canvas operations' bitmaps become the ImageSource's too.
+    void ReplaceBitmap(platform::BitmapHandle next) override;
 
   private:
     void SampleWorker();

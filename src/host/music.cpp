@@ -33,16 +33,16 @@ platform::MusicDevice DeviceOf(platform::WParam wParam) {
 platform::LResult MusicWindowProc(platform::WindowHandle window, std::uint32_t message,
                                   platform::WParam wParam, platform::LParam lParam) {
     switch (message) {
-        case WM_MUSICOPEN:
+        case wmMusicOpen:
             return platform::MciOpen(reinterpret_cast<const char*>(wParam),
                                      reinterpret_cast<const char*>(lParam));
-        case WM_MUSICCLOSE:
+        case wmMusicClose:
             platform::MciClose(DeviceOf(wParam));
             return 0;
-        case WM_MUSICPLAY:
+        case wmMusicPlay:
             platform::MciPlay(DeviceOf(wParam), (lParam & mciNotify) != 0, window);
             return 0;
-        case WM_MUSICSTOP:
+        case wmMusicStop:
             platform::MciStop(DeviceOf(wParam));
             return 0;
         case platform::mmMciNotify:
@@ -65,7 +65,7 @@ void InstallMusicWindowProc() {
 
 void StartMusic() {
     musicDevice = static_cast<platform::MusicDevice>(platform::SendMessage(
-        mainWindow, WM_MUSICOPEN, reinterpret_cast<platform::WParam>(musicDeviceType),
+        mainWindow, wmMusicOpen, reinterpret_cast<platform::WParam>(musicDeviceType),
         reinterpret_cast<platform::LParam>(musicFile)));
-    platform::SendMessage(mainWindow, WM_MUSICPLAY, musicDevice, mciNotify);
+    platform::SendMessage(mainWindow, wmMusicPlay, musicDevice, mciNotify);
 }

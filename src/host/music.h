@@ -11,13 +11,13 @@
 
 // Private messages of the game window.
 // wParam: device type text, lParam: file path text (both NUL-terminated); returns the device or 0.
-inline constexpr std::uint32_t WM_MUSICOPEN = platform::wmUser + 1;
+inline constexpr std::uint32_t wmMusicOpen = platform::wmUser + 1;
 // wParam: device.
-inline constexpr std::uint32_t WM_MUSICCLOSE = platform::wmUser + 2;
+inline constexpr std::uint32_t wmMusicClose = platform::wmUser + 2;
 // wParam: device, lParam: extra play flags (mciNotify). Plays from the start.
-inline constexpr std::uint32_t WM_MUSICPLAY = platform::wmUser + 3;
+inline constexpr std::uint32_t wmMusicPlay = platform::wmUser + 3;
 // wParam: device.
-inline constexpr std::uint32_t WM_MUSICSTOP = platform::wmUser + 4;
+inline constexpr std::uint32_t wmMusicStop = platform::wmUser + 4;
 
 // Play flag: post the end notification to the window that asked for the play.
 inline constexpr platform::LParam mciNotify = 0x00000001;

@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +17,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/midi_length.h"
+#include "platform/wave_file.h"
 
 // The synthesiser's library loads a soundfont's samples on an OpenMP team, one thread per core,
 // whose pool then idles for the rest of the process. Weak: the runtime is there only through it.
@@ -27,10 +27,11 @@ extern "C" [[gnu::weak]] void omp_set_num_threads(int count);
 namespace platform {
 namespace {
 
-// General MIDI soundfonts, the first one present wins: Debian's small GM font, then whatever the
-// system's default GM alternative points at.
+// General MIDI soundfonts, the first one present wins: Debian's small GM font, its larger FluidR3
+// font, then whatever the system's default GM alternative points at.
 constexpr const char* soundFontPaths[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
@@ -140,43 +141,24 @@ bool AudioReady() {
 
 // --- Wave effects
 
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // Our stand-in for the desktop's default sound: a soft blip of 70 ms, a 660 Hz tone that fades out,
 // as a 16-bit mono wave file in memory.
-std::vector<std::uint8_t> DefaultSoundWave() {
+std::string DefaultSoundWave() {
     constexpr std::uint32_t rate = 22050;
     constexpr std::uint32_t frames = rate * 70 / 1000;
-    constexpr std::uint32_t dataBytes = frames * 2;
-    std::vector<std::uint8_t> wave;
-    wave.reserve(44 + dataBytes);
-    for (char c : std::string_view("RIFF")) wave.push_back(static_cast<std::uint8_t>(c));
-    PutLittleEndian(wave, 36 + dataBytes, 4);  // RIFF chunk size
-    for (char c : std::string_view("WAVEfmt ")) wave.push_back(static_cast<std::uint8_t>(c));
-    PutLittleEndian(wave, 16, 4);        // fmt chunk size
-    PutLittleEndian(wave, 1, 2);         // format: PCM
-    PutLittleEndian(wave, 1, 2);         // channels
-    PutLittleEndian(wave, rate, 4);      // sample rate
-    PutLittleEndian(wave, rate * 2, 4);  // bytes per second
-    PutLittleEndian(wave, 2, 2);         // block align
-    PutLittleEndian(wave, 16, 2);        // bits per sample
-    for (char c : std::string_view("data")) wave.push_back(static_cast<std::uint8_t>(c));
-    PutLittleEndian(wave, dataBytes, 4);  // data chunk size
     constexpr double pi = 3.14159265358979323846;
+    std::vector<std::int16_t> samples(frames);
     for (std::uint32_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double attack = std::min(1.0, t / 0.004);
         const double level = 6000.0 * attack * std::exp(-t / 0.02);
-        const auto sample = static_cast<std::int16_t>(level * std::sin(2.0 * pi * 660.0 * t));
-        PutLittleEndian(wave, static_cast<std::uint16_t>(sample), 2);
+        samples[i] = static_cast<std::int16_t>(level * std::sin(2.0 * pi * 660.0 * t));
     }
-    return wave;
+    return MonoWaveFile(rate, samples);
 }
 
 Mix_Chunk* LoadDefaultSound() {
-    const std::vector<std::uint8_t> wave = DefaultSoundWave();
+    const std::string wave = DefaultSoundWave();
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1);
 }
 
@@ -206,16 +188,6 @@ std::map<MusicDevice, Tune>& devices = *new std::map<MusicDevice, Tune>;
 MusicDevice nextDevice = 1;
 MusicDevice playingDevice = 0;  // the device the mixer's one music stream belongs to
 
-bool SameDeviceType(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // The pending notification of the device, taken away; a notification of another device stays.
 PendingNotify TakePendingOf(MusicDevice device) {
     std::lock_guard lock(notifyLock);
@@ -225,161 +197,10 @@ PendingNotify TakePendingOf(MusicDevice device) {
     return taken;
 }
 
-// --- Length of a tune
-
-// The end of a tune is its last event, as a sequencer counts it: the synthesiser itself reports
-// the end only seconds later, once the last notes have rung out, which would leave a pause in the
-// loop.
-
-struct ByteReader {
-    const std::string& bytes;
-    std::size_t at;
-    std::size_t end;
-
-    bool Has(std::size_t count) const { return end - at >= count; }
-    std::uint8_t Byte() { return static_cast<std::uint8_t>(bytes[at++]); }
-    std::uint32_t BigEndian(int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) value = (value << 8) | Byte();
-        return value;
-    }
-    bool VariableLength(std::uint32_t& value) {
-        value = 0;
-        for (int i = 0; i < 4 && Has(1); ++i) {
-            const std::uint8_t byte = Byte();
-            value = (value << 7) | (byte & 0x7F);
-            if ((byte & 0x80) == 0) return true;
-        }
-        return false;
-    }
-};
-
-// From this tick on a quarter note lasts this many microseconds.
-struct TempoChange {
-    std::uint64_t tick;
-    std::uint32_t microsPerQuarter;
-};
-
-// Walks one track's events, noting its tempo changes and the tick of its last event. False for a
-// track that breaks off or makes no sense.
-bool ReadTrack(ByteReader track, std::vector<TempoChange>& tempos, std::uint64_t& lastTick) {
-    std::uint64_t tick = 0;
-    std::uint8_t runningStatus = 0;
-    while (track.Has(1)) {
-        std::uint32_t delta = 0;
-        if (!track.VariableLength(delta) || !track.Has(1)) return false;
-        tick += delta;
-        lastTick = std::max(lastTick, tick);
-        std::uint8_t status = static_cast<std::uint8_t>(track.bytes[track.at]);
-        if (status < 0x80) {
-            if (runningStatus == 0) return false;
-            status = runningStatus;  // the byte is the first data byte
-        } else {
-            ++track.at;
-        }
-        std::uint32_t length = 0;
-        if (status == 0xFF) {  // meta event
-            if (!track.Has(1)) return false;
-            const std::uint8_t type = track.Byte();
-            if (!track.VariableLength(length) || !track.Has(length)) return false;
-            if (type == 0x51 && length == 3) {
-                const std::uint32_t microsPerQuarter = track.BigEndian(3);
-                if (microsPerQuarter == 0) return false;
-                tempos.push_back({tick, microsPerQuarter});
-            } else {
-                track.at += length;
-            }
-            if (type == 0x2F) return true;  // end of track
-            runningStatus = 0;
-        } else if (status == 0xF0 || status == 0xF7) {  // system exclusive
-            if (!track.VariableLength(length) || !track.Has(length)) return false;
-            track.at += length;
-            runningStatus = 0;
-        } else {  // channel message: program change and channel pressure carry one data byte
-            const std::uint8_t kind = status & 0xF0;
-            length = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-            if (!track.Has(length)) return false;
-            track.at += length;
-            runningStatus = status;
-        }
-    }
-    return true;
-}
-
-// Milliseconds of the ticks up to lastTick, through the tempo changes before it.
-double TicksToMs(std::uint64_t lastTick, std::uint32_t division, std::vector<TempoChange> tempos) {
-    if (division & 0x8000) {  // frames a second and ticks a frame: no tempo applies
-        const int framesPerSecond = -static_cast<std::int8_t>(division >> 8);
-        const int ticksPerFrame = static_cast<int>(division & 0xFF);
-        if (framesPerSecond <= 0 || ticksPerFrame == 0) return 0;
-        return 1000.0 * static_cast<double>(lastTick) / (framesPerSecond * ticksPerFrame);
-    }
-    std::stable_sort(tempos.begin(), tempos.end(),
-                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
-    double micros = 0;
-    std::uint64_t tick = 0;
-    std::uint32_t microsPerQuarter = 500000;  // 120 beats a minute until told otherwise
-    for (const TempoChange& change : tempos) {
-        if (change.tick >= lastTick) break;
-        micros += static_cast<double>(change.tick - tick) * microsPerQuarter / division;
-        tick = change.tick;
-        microsPerQuarter = change.microsPerQuarter;
-    }
-    micros += static_cast<double>(lastTick - tick) * microsPerQuarter / division;
-    return micros / 1000.0;
-}
-
 // Shorter than this, a tune would end about as soon as it starts, over and over.
 constexpr double shortestTuneMs = 100;
-
-// Milliseconds from the start of a Standard MIDI File to its last event; nothing for bytes that are
-// no such file, or a tune of next to no length.
-std::optional<double> MidiLengthMs(const std::string& bytes) {
-    ByteReader file{bytes, 0, bytes.size()};
-    if (!file.Has(14) || bytes.compare(0, 4, "MThd") != 0) return std::nullopt;
-    file.at = 4;
-    const std::uint32_t headerLength = file.BigEndian(4);
-    file.BigEndian(2);  // format
-    file.BigEndian(2);  // track count
-    const std::uint32_t division = file.BigEndian(2);
-    if (headerLength < 6 || !(ByteReader{bytes, 8, bytes.size()}.Has(headerLength))) {
-        return std::nullopt;
-    }
-    file.at = 8 + headerLength;
-
-    std::vector<TempoChange> tempos;
-    std::uint64_t lastTick = 0;
-    int tracks = 0;
-    while (file.Has(8)) {
-        const bool isTrack = bytes.compare(file.at, 4, "MTrk") == 0;
-        file.at += 4;
-        const std::uint32_t length = file.BigEndian(4);
-        if (!file.Has(length)) return std::nullopt;
-        if (isTrack) {
-            if (!ReadTrack({bytes, file.at, file.at + length}, tempos, lastTick))
-                return std::nullopt;
-            ++tracks;
-        }
-        file.at += length;
-    }
-    if (tracks == 0 || division == 0) return std::nullopt;
-
-    const double ms = TicksToMs(lastTick, division, std::move(tempos));
-    if (ms < shortestTuneMs) return std::nullopt;
-    return ms;
-}
-
-// The whole file, or nothing when it is missing or too large to be a tune.
-std::optional<std::string> ReadTuneFile(const std::filesystem::path& path) {
-    constexpr std::uintmax_t largestTune = 16 << 20;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > largestTune) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(size, '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
-    return bytes;
-}
+// Larger than this, a file is no tune of the game's.
+constexpr std::uintmax_t largestTuneBytes = 16 << 20;
 
 }  // namespace
 
@@ -391,19 +212,22 @@ void PlayWave(std::string_view backslashPath) {
 }
 
 MusicDevice MciOpen(std::string_view deviceType, std::string_view backslashPath) {
-    if (!SameDeviceType(deviceType, "mpegvideo")) return 0;
+    if (!SameIgnoringCase(deviceType, "mpegvideo")) return 0;
     if (!AudioReady()) return 0;
     const std::filesystem::path path = ResolvePath(backslashPath);
     // The device plays Standard MIDI Files to a known end; anything else fails the open, as it
     // would on the desktop, rather than ending at once and being replayed in a tight loop.
-    const std::optional<std::string> bytes = ReadTuneFile(path);
+    const std::optional<std::string> bytes = ReadWholeFile(path, largestTuneBytes);
     const std::optional<double> lengthMs = bytes ? MidiLengthMs(*bytes) : std::nullopt;
-    if (!lengthMs) return 0;
+    if (!lengthMs || *lengthMs < shortestTuneMs) return 0;
     // One thread loads the samples just the same; a count the user set is left alone.
     if (omp_set_num_threads != nullptr && std::getenv("OMP_NUM_THREADS") == nullptr)
         omp_set_num_threads(1);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) return 0;
+    // The end is the tune's last event, as a sequencer counts it: the synthesiser itself reports
+    // the end only seconds later, once the last notes have rung out, which would leave a pause in
+    // the loop.
     const auto endFrame = static_cast<std::uint64_t>(*lengthMs * outputRate / 1000.0);
     std::lock_guard lock(deviceLock);
     const MusicDevice device = nextDevice++;

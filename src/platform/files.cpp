@@ -1,13 +1,12 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace platform {
-
-namespace {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
@@ -15,6 +14,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
                return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
            });
 }
+
+namespace {
 
 // The entry of directory whose name equals part ignoring case; the first by name when several do.
 std::string MatchIgnoringCase(const std::filesystem::path& directory, std::string_view part) {
@@ -52,6 +53,19 @@ std::filesystem::path ResolvePath(std::string_view backslashPath) {
         }
     }
     return resolved;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::uintmax_t maxBytes) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > maxBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace platform

@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// Image files the game reads are small; anything beyond this is refused unread.
+inline constexpr std::uintmax_t maxImageFileBytes = 256u << 20;
+
 // A .bmp file, read the way the desktop's bitmap file loader reads it.
 BitmapHandle LoadBitmapFromFile(const std::filesystem::path& path);
 // A JPEG or GIF file held in memory (the first frame of an animated GIF).

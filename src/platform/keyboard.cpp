@@ -10,13 +10,17 @@ namespace platform {
 namespace {
 
 constexpr int virtualKeyCount = 256;
+// Held on the keyboard, and on a pad: a key is down while either holds it.
 std::array<std::atomic<bool>, virtualKeyCount> keyDown{};
+std::array<std::atomic<bool>, virtualKeyCount> padHeld{};
 
 }  // namespace
 
 std::int16_t GetAsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey >= virtualKeyCount) return 0;
-    return keyDown[virtualKey].load(std::memory_order_relaxed) ? std::int16_t(0x8000) : 0;
+    const bool down = keyDown[virtualKey].load(std::memory_order_relaxed) ||
+                      padHeld[virtualKey].load(std::memory_order_relaxed);
+    return down ? std::int16_t(0x8000) : 0;
 }
 
 int VirtualKeyOfKeycode(std::int32_t keycode) {
@@ -41,6 +45,11 @@ int VirtualKeyOfKeycode(std::int32_t keycode) {
 void RecordKeyEvent(int virtualKey, bool down) {
     if (virtualKey <= 0 || virtualKey >= virtualKeyCount) return;
     keyDown[virtualKey].store(down, std::memory_order_relaxed);
+}
+
+void RecordPadKey(int virtualKey, bool held) {
+    if (virtualKey <= 0 || virtualKey >= virtualKeyCount) return;
+    padHeld[virtualKey].store(held, std::memory_order_relaxed);
 }
 
 }  // namespace platform

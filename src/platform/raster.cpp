@@ -14,11 +14,6 @@ namespace {
 
 std::atomic<std::size_t> liveBitmaps{0};
 
-// Stored pixels and colour references differ only in the order of red and blue.
-constexpr std::uint32_t SwapRedBlue(std::uint32_t value) {
-    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
-}
-
 // The pixels behind a device context for the length of one operation: a memory bitmap as it is,
 // or the window's visible pixels under their lock. Two window contexts share one lock, since every
 // window context means the one main window.

@@ -26,6 +26,11 @@ struct Bitmap {
 using BitmapHandle = Bitmap*;
 using ColorRef = std::uint32_t;
 
+// A stored pixel as a colour reference, and back: they differ only in the order of red and blue.
+constexpr std::uint32_t SwapRedBlue(std::uint32_t value) {
+    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+}
+
 inline constexpr std::uint32_t srcCopy = 0x00CC0020;
 inline constexpr std::uint32_t srcAnd = 0x008800C6;
 inline constexpr std::uint32_t srcPaint = 0x00EE0086;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gamepad.h"
 #include "platform/window_state.h"
 
 namespace platform {
@@ -58,6 +59,7 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          defaultClientWidth, defaultClientHeight, flags);
     if (sdl == nullptr) return nullptr;
+    StartGamepads();
 
     auto owned = std::make_unique<WindowState>();
     WindowState* window = owned.get();
@@ -160,6 +162,7 @@ void DestroyWindow(WindowHandle window) {
         window->visible = Bitmap{};
     }
     window->shown = Bitmap{};
+    window->enlarged = Bitmap{};
     WindowState* self = window;
     screenWindow.compare_exchange_strong(self, nullptr);
     SDL_DestroyWindow(window->sdl);

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/window_state.h"
 
@@ -7,13 +8,15 @@ namespace platform {
 
 namespace {
 
-LParam PointParam(int x, int y) {
+LParam PointParam(const WindowState* window, int x, int y) {
+    ToClientPoint(window, x, y);
     return static_cast<LParam>((std::uint32_t(y & 0xFFFF) << 16) | std::uint32_t(x & 0xFFFF));
 }
 
 }  // namespace
 
-// Every window-system event becomes a message, an invalidation or a key state here, and only here.
+// Every window-system event becomes a message, an invalidation or a key state here, and only here:
+// the game pads' events too.
 void TranslateEvent(WindowState* window, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:  // a signal, where SDL handles them; after a close it finds no window
@@ -36,13 +39,31 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (event.type == SDL_KEYDOWN && IsFullscreenToggle(event.key)) {
+                ToggleFullscreen(window);
+                break;
+            }
             // No window procedure takes key messages: the game polls the key state.
             const int virtualKey = VirtualKeyOfKeycode(event.key.keysym.sym);
             if (virtualKey != 0) RecordKeyEvent(virtualKey, event.type == SDL_KEYDOWN);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            RecordGamepadButton(event.cbutton.which, event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            RecordGamepadAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+            break;
         case SDL_MOUSEMOTION:
-            Post(window, wmMouseMove, 0, PointParam(event.motion.x, event.motion.y));
+            Post(window, wmMouseMove, 0, PointParam(window, event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -59,7 +80,7 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
                                                : wmRButtonDown;
             else
                 break;
-            Post(window, message, 0, PointParam(button.x, button.y));
+            Post(window, message, 0, PointParam(window, button.x, button.y));
             break;
         }
     }

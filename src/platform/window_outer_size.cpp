@@ -30,8 +30,8 @@ void FitClientToOuterSize(WindowState* window) {
 }  // namespace
 
 void ResizeVisible(WindowState* window) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    int width = window->windowed.w, height = window->windowed.h;
+    if (!window->fullscreen) SDL_GetWindowSize(window->sdl, &width, &height);
     std::lock_guard lock(window->pixelsMutex);
     Bitmap& visible = window->visible;
     if (visible.width == width && visible.height == height) return;
@@ -46,8 +46,14 @@ void ResizeVisible(WindowState* window) {
 // A window manager redraws its frame after a style change in its own time (a fixed frame loses
 // its resize handle): the outer size and the frame's corner are kept as placed.
 void FollowFrameChange(WindowState* window) {
-    if (window->outerWidth == 0) return;
+    if (window->outerWidth == 0 || window->fullscreen) return;
     const Frame frame = ReadFrame(window);
+    if (window->frameSettling) {
+        // Back from fullscreen, a window manager reports no frame until it has drawn the window's
+        // own again.
+        if (frame == Frame{} && !(window->frame == Frame{})) return;
+        window->frameSettling = false;
+    }
     if (frame == window->frame) return;
     int x = 0, y = 0;
     SDL_GetWindowPosition(window->sdl, &x, &y);
@@ -59,6 +65,7 @@ void FollowFrameChange(WindowState* window) {
 
 void SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags) {
     RunOnWindowThread(window, [=] {
+        LeaveFullscreen(window);
         const Frame frame = ReadFrame(window);
         window->frame = frame;
         if (!(flags & swpNoSize) && width > 0 && height > 0) {

@@ -32,6 +32,11 @@ void CopyToSurface(const Bitmap& pixels, SDL_Surface* surface) {
 void Present(WindowState* window) {
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (surface == nullptr) return;
+    if (window->fullscreen) {
+        PresentEnlarged(window, surface);
+        SDL_UpdateWindowSurface(window->sdl);
+        return;
+    }
     // Drawing waits for one plain copy at most: straight into a surface of our own format (X11 at
     // depth 24, the dummy driver), else into a copy that is converted after the lock.
     const bool ownFormat = surface->format->format == SDL_PIXELFORMAT_RGB888;

@@ -52,6 +52,15 @@ struct WindowState {
     Bitmap shown;
     PresentClock::time_point lastPresent;
 
+    // Window thread only: whether the window covers its monitor, and the client area's place and
+    // size in the window it returns to, which the game keeps seeing meanwhile; the enlarged
+    // picture for a surface of another format; and whether the frame is still the fullscreen one
+    // after the return.
+    bool fullscreen = false;
+    SDL_Rect windowed{};
+    Bitmap enlarged;
+    bool frameSettling = false;
+
     // Guards alive, the queues and the caption; done wakes the senders.
     std::mutex queueMutex;
     std::condition_variable done;
@@ -88,6 +97,16 @@ void FollowFrameChange(WindowState* window);
 
 // window_present.cpp
 int PresentWhenDue(WindowState* window);
+
+// window_fullscreen.cpp: F11 and Alt+Enter switch between the window and fullscreen.
+bool IsFullscreenToggle(const SDL_KeyboardEvent& key);
+void ToggleFullscreen(WindowState* window);
+// Placing the window returns it from fullscreen first.
+void LeaveFullscreen(WindowState* window);
+// A window position as a client point: where fullscreen shows the client area enlarged, the
+// pixel of the client area under it.
+void ToClientPoint(const WindowState* window, int& x, int& y);
+void PresentEnlarged(WindowState* window, SDL_Surface* surface);
 
 // window_events.cpp
 void TranslateEvent(WindowState* window, const SDL_Event& event);

@@ -101,10 +101,6 @@ void ExpectMaskCanvas(const Canvas& mask, int w, int h) {
 
 constexpr int spriteW = 6, spriteH = 5;
 
-int SpriteIndex(int type, int frame) {
-    return type * spriteColumns + frame;
-}
-
 }  // namespace
 
 TEST(LoadAssets, MissingMasksAreWrittenOnceThenLoaded) {

@@ -1,8 +1,11 @@
 #include "combat/entity_table.h"
 
+#include "combat/bomb.h"
+#include "combat/shots.h"
 #include "rules_fixture.h"
 
 using ExtraLifeTest = RulesTest;
+using AwardTest = RulesTest;
 
 TEST_F(ExtraLifeTest, LifeOnlyWhenLeavingTheHundredBelowAMultipleOf500) {
     struct Case {
@@ -24,5 +27,35 @@ TEST_F(ExtraLifeTest, LifeOnlyWhenLeavingTheHundredBelowAMultipleOf500) {
         EXPECT_EQ(sounds, c.life ? std::vector<std::string>{std::string(extraLifeSound)}
                                  : std::vector<std::string>{})
             << c.before << " -> " << c.after;
+    }
+}
+
+// Types the award table has no entry for earn nothing, in every rule that awards a kill; the kill
+// itself happens as for any other type.
+TEST_F(AwardTest, TypesBeyondTheTableEarnNothing) {
+    for (const std::int16_t type : {std::int16_t{32}, std::int16_t{200}, std::int16_t{-1},
+                                    std::int16_t{-32768}, std::int16_t{32767}}) {
+        SetUp();
+        pointsByType.fill(5);
+        if (type > 0) {  // only occupied air slots can be hit
+            Place(firstShotSlot, shotType, 1, 100, 208);
+            shotInFlight[0] = 1;
+            Place(firstAirTargetSlot, type, 1, 100, 210);
+            MoveShots();
+            EXPECT_EQ(entityType[firstAirTargetSlot], 0) << type;
+        }
+        Place(firstGroundTargetSlot, type, 1, 300, 300);
+        entityX[bombSlot] = 300;
+        entityY[bombSlot] = 300;
+        ResolveBombStrike();
+        EXPECT_EQ(entityFrame[firstGroundTargetSlot], wreckFrame) << type;
+        if (type > 0) {  // the core of a large target of this type
+            Place(largeTargetSlot, type, 2, 200, 100);
+            entityX[bombSlot] = 284;
+            entityY[bombSlot] = 184;
+            CheckLargeTargetCore();
+            EXPECT_EQ(entityFrame[largeTargetSlot], 3) << type;
+        }
+        EXPECT_EQ(score, 0) << type;
     }
 }

@@ -59,12 +59,6 @@ class RenderTest : public ::testing::Test {
         scrollStep = 1;
         mapRow = 1;
     }
-    // A Picture only forgets the bitmap it holds (its image belongs to its file source), so the
-    // bitmaps that Fill gave the sprite and tile Pictures are freed here.
-    void TearDown() override {
-        for (Picture& picture : spriteImages) picture.DeleteBitmap();
-        for (Picture& picture : tileImages) picture.DeleteBitmap();
-    }
     static void Place(int slot, std::int16_t type, std::int16_t frame, double x, double y) {
         entityType[slot] = type;
         entityFrame[slot] = frame;

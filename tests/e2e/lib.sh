@@ -36,9 +36,13 @@ e2e_init() {
 e2e_now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 
 # Starts Xvfb on a display it picks itself (no clash with parallel tests) and exports DISPLAY.
-start_xvfb() {
+start_xvfb() { start_xvfb_screens -screen 0 1024x768x24; }
+
+# start_xvfb_screens SCREEN OPTIONS: the same with the screens given, as Xvfb takes them.
+start_xvfb_screens() {
     local displayFile="$E2E_DIR/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$displayFile" \
+    rm -f "$displayFile"  # a server started before left its number there
+    Xvfb -displayfd 3 "$@" -noreset -nolisten tcp 3>"$displayFile" \
         >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i

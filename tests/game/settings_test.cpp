@@ -43,7 +43,7 @@ TEST(Settings, UsableSpeedsAndTheMeasurement) {
     for (const Case& c : cases) {
         const std::string label = c.file.value_or("(no file)");
         testing_support::TempWorkDir dir;
-        if (c.file) testing_support::WriteFile(dir.path() / "setup.txt", *c.file);
+        if (c.file) testing_support::WriteFile(dir.Path() / "setup.txt", *c.file);
         ResetSpeed();
         ReadSettings();
         if (c.dotMove != 0) {

@@ -26,9 +26,9 @@ TEST(FuzzRegressions, OnlyTheSignaturesFormatDecodes) {
         ImageKind kind;
     } cases[] = {
         // Found as is: "GIF", then bytes that are no GIF version, a size of 4626 x 4626 and more.
-        {"gif", "GIFL" + std::string(92, '\x12') + "LL%" + svgBody, ImageKind::Gif},
+        {"gif", "GIFL" + std::string(92, '\x12') + "LL%" + svgBody, ImageKind::gif},
         // A frame header of 264 x 264 right after the start, then no further marker.
-        {"jpeg", "\xFF\xD8\xFF\xC0\x01\x11\x08\x01\x08\x01\x08\x01" + svgBody, ImageKind::Jpeg},
+        {"jpeg", "\xFF\xD8\xFF\xC0\x01\x11\x08\x01\x08\x01\x08\x01" + svgBody, ImageKind::jpeg},
     };
     TempWorkDir dir;
     for (const auto& c : cases) {

@@ -23,15 +23,15 @@ bool WaitSampled(const Picture& picture) {
 
 TEST(ImageKinds, DecidedByTheFirstBytesAndTheFileIsRewound) {
     const std::pair<std::string, ImageKind> cases[] = {
-        {"BM\x01\x02", ImageKind::Bmp},
-        {"GIF89a", ImageKind::Gif},
-        {"\xFF\xD8\xFF", ImageKind::Jpeg},
-        {pngHead + "rest", ImageKind::Png},
-        {pngHead.substr(0, 7), ImageKind::None},
-        {"B", ImageKind::None},  // its second byte reads as 0
-        {"GI", ImageKind::None},
-        {"", ImageKind::None},
-        {"\xD8\xFF", ImageKind::None},
+        {"BM\x01\x02", ImageKind::bmp},
+        {"GIF89a", ImageKind::gif},
+        {"\xFF\xD8\xFF", ImageKind::jpeg},
+        {pngHead + "rest", ImageKind::png},
+        {pngHead.substr(0, 7), ImageKind::none},
+        {"B", ImageKind::none},  // its second byte reads as 0
+        {"GI", ImageKind::none},
+        {"", ImageKind::none},
+        {"\xD8\xFF", ImageKind::none},
     };
     for (const auto& [bytes, kind] : cases) {
         std::istringstream file(bytes);
@@ -89,6 +89,47 @@ TEST(PictureLoad, EachImageIsReleasedExactlyOnce) {
         EXPECT_EQ(platform::LiveBitmapCount(), before + 1);  // still the ImageSource's
     }
     EXPECT_EQ(platform::LiveBitmapCount(), before);
+}
+
+// Every Canvas operation that replaces the bitmap, on a Picture that shows a loaded image and on
+// one that never loaded any: each bitmap is released exactly once, the last one with the Picture.
+TEST(PictureLoad, CanvasOperationsReplaceTheImageAndReleaseEachBitmapOnce) {
+    TempWorkDir dir;
+    WriteFile("a.bmp", gfx_fixtures::SolidBmpFile(3, 2, 1));
+    WriteFile("b.bmp", gfx_fixtures::SolidBmpFile(4, 4, 2));
+    Canvas grabbed;
+    ASSERT_EQ(grabbed.LoadBitmapFile("b.bmp"), 1);
+    struct Case {
+        const char* name;
+        void (*replace)(Picture& picture, const Canvas& grabbed);
+        int width;
+    };
+    const Case cases[] = {
+        {"CreateBlank", [](Picture& p, const Canvas&) { p.CreateBlank(0, 0, 5, 1); }, 5},
+        {"Grab", [](Picture& p, const Canvas& g) { p.Grab(0, 0, 2, 2, g); }, 2},
+        {"LoadBitmapFile", [](Picture& p, const Canvas&) { p.LoadBitmapFile("b.bmp"); }, 4},
+        {"DeleteBitmap", [](Picture& p, const Canvas&) { p.DeleteBitmap(); }, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool loaded : {true, false}) {
+            const std::size_t before = platform::LiveBitmapCount();
+            {
+                Picture picture;
+                if (loaded) {
+                    ASSERT_EQ(picture.Load("a.bmp"), 1);
+                    ASSERT_TRUE(WaitSampled(picture));
+                }
+                c.replace(picture, grabbed);
+                EXPECT_EQ(picture.Width(), c.width) << c.name;
+                EXPECT_EQ(platform::LiveBitmapCount(), before + (c.width > 0 ? 1 : 0)) << c.name;
+                // A later load takes the place of whatever the operation left.
+                ASSERT_EQ(picture.Load("a.bmp"), 1) << c.name;
+                EXPECT_EQ(picture.Width(), 3) << c.name;
+                c.replace(picture, grabbed);
+            }
+            EXPECT_EQ(platform::LiveBitmapCount(), before) << c.name << (loaded ? " loaded" : "");
+        }
+    }
 }
 
 TEST(PictureSampling, ColoursOnlyOnceCompleteAndInsideTheImage) {

@@ -68,7 +68,7 @@ platform::LResult SpyProc(platform::WindowHandle window, std::uint32_t message,
     platform::WindowProc next;
     {
         std::lock_guard lock(record.lock);  // also covers the install of the spy
-        if (message >= WM_MUSICOPEN && message <= WM_MUSICSTOP) {
+        if (message >= wmMusicOpen && message <= wmMusicStop) {
             record.musicRequestThreads.push_back(std::this_thread::get_id());
         }
         next = spyPassesTo;
@@ -185,7 +185,7 @@ TEST_F(MusicWindowTest, AfterAStopNoNotificationStartsTheTuneAgain) {
     WriteTune();
     StartMusic();
     ASSERT_NE(musicDevice, 0u);
-    platform::SendMessage(mainWindow, WM_MUSICSTOP, musicDevice, 0);
+    platform::SendMessage(mainWindow, wmMusicStop, musicDevice, 0);
 
     ASSERT_TRUE(WaitForNotification(1, 1000ms));
     EXPECT_EQ(NotificationAt(0).code, platform::mciNotifyAborted);

@@ -103,6 +103,63 @@ TEST(BitmapFiles, CommonLayoutsDecodeToTheDisplayFormat) {
     }
 }
 
+// Bit-field masks, red, green and blue, as they follow a 40-byte info header.
+std::string Masks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    std::string masks;
+    Le32(masks, red);
+    Le32(masks, green);
+    Le32(masks, blue);
+    return masks;
+}
+
+// One pixel as stored: its low bytes first, the row padded to four bytes.
+std::string StoredPixel(int bits, std::uint32_t value) {
+    std::string row;
+    if (bits == 16)
+        Le16(row, value);
+    else
+        Le32(row, value);
+    return row.append((4 - row.size() % 4) % 4, '\0');
+}
+
+TEST(BitmapFiles, BitFieldLayoutsDecodeEachChannelFromItsMask) {
+    TempWorkDir dir;
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint32_t red, green, blue;
+        std::uint32_t stored;
+        std::uint32_t expected;  // 0x00RRGGBB
+    };
+    const Case cases[] = {
+        {"32 bits, the default layout", 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00123456,
+         0x123456},
+        {"32 bits, red on top, green in bits 4..11, blue in bits 16..23", 32, 0xFF000000,
+         0x00000FF0, 0x00FF0000, 0x12560340, 0x123456},
+        {"32 bits, blue and red swapped", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00563412,
+         0x123456},
+        {"32 bits, 10-bit channels cut to their top 8 bits", 32, 0x3FF00000, 0x000FFC00, 0x000003FF,
+         (0x3FFu << 20) | (0x200u << 10) | 0x0FF, 0xFF803F},
+        {"32 bits, 2-bit channels scaled up", 32, 0x00000030, 0x0000000C, 0x00000003, 0x00000039,
+         0xFFAA55},
+        {"16 bits, 5-6-5", 16, 0xF800, 0x07E0, 0x001F, 0xF81F, 0xFF00FF},
+        {"16 bits, 5-6-5 green alone", 16, 0xF800, 0x07E0, 0x001F, 0x07E0, 0x00FF00},
+        {"16 bits, 5-5-5", 16, 0x7C00, 0x03E0, 0x001F, 0x4210, 0x848484},
+        {"16 bits, 4-4-4 in the low bits", 16, 0x0F00, 0x00F0, 0x000F, 0x0F80, 0xFF8800},
+        {"16 bits, blue on top", 16, 0x001F, 0x07E0, 0xF800, 0xF800, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        const std::string file =
+            Bmp(1, 1, c.bits, Masks(c.red, c.green, c.blue), StoredPixel(c.bits, c.stored), 3);
+        const OwnedBitmap bitmap = LoadBmp(file);
+        if (bitmap == nullptr) {
+            ADD_FAILURE() << c.name << ": refused";
+            continue;
+        }
+        EXPECT_EQ(bitmap->pixels, Pixels{c.expected}) << c.name;
+    }
+}
+
 TEST(BitmapFiles, BrokenFilesAreRefused) {
     TempWorkDir dir;
     const std::string good = Bmp(2, 2, 24, "", std::string(16, '\x7F'));
@@ -111,6 +168,12 @@ TEST(BitmapFiles, BrokenFilesAreRefused) {
     std::string zeroWide = Bmp(0, 2, 24, "", std::string(16, '\x7F'));
     std::string badInfo = good;
     badInfo[14] = 7;  // no header has 7 bytes
+    const auto bitFields = [](int bits, std::uint32_t red, std::uint32_t green,
+                              std::uint32_t blue) {
+        return Bmp(1, 1, bits, Masks(red, green, blue), std::string(4, '\x7F'), 3);
+    };
+    // The rows start where the masks should be, and the file ends before them.
+    const std::string noMasks = Bmp(1, 1, 32, "", std::string(4, '\x7F'), 3);
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"signature only", "BM"},
@@ -120,6 +183,11 @@ TEST(BitmapFiles, BrokenFilesAreRefused) {
         {"zero width", zeroWide},
         {"unknown info header size", badInfo},
         {"text", "BMthis is not a bitmap at all, just words"},
+        {"bit fields, a zero mask", bitFields(32, 0xFF0000, 0, 0xFF)},
+        {"bit fields, a mask with a gap", bitFields(32, 0xFF0000, 0xF0F0, 0xF)},
+        {"bit fields, overlapping masks", bitFields(32, 0xFFFF00, 0xFF00, 0xFF)},
+        {"bit fields, a mask beyond 16 bits", bitFields(16, 0x1F0000, 0x07E0, 0x001F)},
+        {"bit fields, no room for the masks", noMasks},
     };
     for (const auto& [name, bytes] : cases) EXPECT_EQ(LoadBmp(bytes), nullptr) << name;
     EXPECT_EQ(platform::LoadBitmapFromFile("missing.bmp"), nullptr);

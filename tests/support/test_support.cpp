@@ -7,17 +7,17 @@
 
 namespace testing_support {
 
-TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path()) {
+TempWorkDir::TempWorkDir() : previous(std::filesystem::current_path()) {
     std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("vantorbel-test-" + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
+    path = std::filesystem::temp_directory_path() / ("vantorbel-test-" + std::to_string(seed()));
+    std::filesystem::create_directories(path);
+    std::filesystem::current_path(path);
 }
 
 TempWorkDir::~TempWorkDir() {
-    std::filesystem::current_path(previous_);
+    std::filesystem::current_path(previous);
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(path, ignored);
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -18,11 +18,11 @@ class TempWorkDir {
     ~TempWorkDir();
     TempWorkDir(const TempWorkDir&) = delete;
     TempWorkDir& operator=(const TempWorkDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& Path() const { return path; }
 
   private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
+    std::filesystem::path path;
+    std::filesystem::path previous;
 };
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);

@@ -27,8 +27,8 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
 
 TEST(Regenerate, DataFolderMatchesTheToolByteForByte) {
     testing_support::TempWorkDir work;
-    ASSERT_TRUE(content::WriteContent(work.path() / "data").empty());
-    const auto fresh = FilesUnder(work.path() / "data");
+    ASSERT_TRUE(content::WriteContent(work.Path() / "data").empty());
+    const auto fresh = FilesUnder(work.Path() / "data");
     const auto committed = FilesUnder(fs::path(VANTORBEL_SOURCE_DIR) / "data");
 
     for (const auto& [path, bytes] : fresh) {

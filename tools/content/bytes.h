@@ -1,14 +1,10 @@
-// Little- and big-endian fields for the file writers.
+// Big-endian fields for the MIDI writer.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace content {
-
-inline void PutLittle(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 inline void PutBig(std::string& out, std::uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i) & 0xFF);

@@ -38,10 +38,7 @@ bool SaveBitmap(const Image& image, const std::filesystem::path& path) {
     const auto context = platform::DeviceContext::OfBitmap(bitmap);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t rgb = image.At(x, y);
-            // colour references are 0x00BBGGRR
-            platform::SetPixel(context, x, y,
-                               (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+            platform::SetPixel(context, x, y, platform::SwapRedBlue(image.At(x, y)));
         }
     // The writer takes the game's form of a path: relative, with backslashes.
     std::string gamePath = std::filesystem::proximate(path).string();
@@ -85,6 +82,8 @@ std::string IconInclude() {
     const Image ship = ShipSprite();
     std::ostringstream out;
     out << "// The ship sprite as the program's icon, 0xAARRGGBB; written by vantorbel-content.\n";
+    // Eight values a row, as written, to the end of the file: the formatter would pack them.
+    out << "// clang-format off\n";
     char value[16];
     for (int i = 0; i < ship.width * ship.height; ++i) {
         const std::uint32_t rgb = ship.pixels[i];
@@ -111,16 +110,16 @@ Image SectionPreview(int section) {
             if (s.path == path) return s.image;
         return sprites.front().image;
     };
-    Overlay(view, sprite("bmp/chr25-1.bmp"), 238, 386);
-    Overlay(view, sprite("bmp/chr25-2.bmp"), 238, 236);
-    Overlay(view, sprite("bmp/chr28-1.bmp"), 238, 300);
-    Overlay(view, sprite("bmp/chr28-1.bmp"), 238, 180);
-    Overlay(view, sprite("bmp/chr28-2.bmp"), 110, 330);
-    Overlay(view, sprite("bmp/chr28-3.bmp"), 110, 280);
-    Overlay(view, sprite("bmp/chr28-4.bmp"), 110, 230);
-    Overlay(view, sprite("bmp/chr25-3.bmp"), 110, 190);
-    Overlay(view, sprite("bmp/chr27-1.bmp"), 380, 120);
-    Overlay(view, sprite("bmp/chr23-1.bmp"), 360, 300);
+    Overlay(view, sprite(SpritePath(shipType, shipFrame)), 238, 386);
+    Overlay(view, sprite(SpritePath(shipType, sightFrame)), 238, 236);
+    Overlay(view, sprite(SpritePath(shotType, 1)), 238, 300);
+    Overlay(view, sprite(SpritePath(shotType, 1)), 238, 180);
+    Overlay(view, sprite(SpritePath(shotType, 2)), 110, 330);
+    Overlay(view, sprite(SpritePath(shotType, 3)), 110, 280);
+    Overlay(view, sprite(SpritePath(shotType, 4)), 110, 230);
+    Overlay(view, sprite(SpritePath(shipType, dropMarkerFrame)), 110, 190);
+    Overlay(view, sprite(SpritePath(shotBlastType, 1)), 380, 120);
+    Overlay(view, sprite(SpritePath(groundBlastType, 1)), 360, 300);
     return view;
 }
 

@@ -79,28 +79,28 @@ struct Event {
 class Track {
   public:
     void Note(int channel, int tick, int length, int note, int velocity) {
-        events_.push_back({tick,
-                           1,
-                           {static_cast<char>(0x90 | channel), static_cast<char>(note),
-                            static_cast<char>(velocity)}});
-        events_.push_back(
+        events.push_back({tick,
+                          1,
+                          {static_cast<char>(0x90 | channel), static_cast<char>(note),
+                           static_cast<char>(velocity)}});
+        events.push_back(
             {tick + length, 0, {static_cast<char>(0x80 | channel), static_cast<char>(note), 0}});
     }
     void Program(int channel, int program) {
-        events_.push_back({0, 0, {static_cast<char>(0xC0 | channel), static_cast<char>(program)}});
+        events.push_back({0, 0, {static_cast<char>(0xC0 | channel), static_cast<char>(program)}});
     }
     void Meta(int type, const std::string& data) {
         std::string bytes = {static_cast<char>(0xFF), static_cast<char>(type),
                              static_cast<char>(data.size())};
-        events_.push_back({0, 0, bytes + data});
+        events.push_back({0, 0, bytes + data});
     }
     std::string Chunk(int endTick) {
-        std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
             return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
         });
         std::string body;
         int now = 0;
-        for (const Event& event : events_) {
+        for (const Event& event : events) {
             PutDelta(body, event.tick - now);
             now = event.tick;
             body += event.bytes;
@@ -120,7 +120,7 @@ class Track {
         while ((value >>= 7) > 0) reversed += static_cast<char>(0x80 | (value & 0x7F));
         out.append(reversed.rbegin(), reversed.rend());
     }
-    std::vector<Event> events_;
+    std::vector<Event> events;
 };
 
 // Returns the tick after the last note.

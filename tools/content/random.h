@@ -9,9 +9,9 @@ namespace content {
 // splitmix64: small, fast, and good enough for terrain and noise.
 class Random {
   public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
+    explicit Random(std::uint64_t seed) : state(seed) {}
     std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -24,7 +24,7 @@ class Random {
     double Signed() { return Unit() * 2.0 - 1.0; }
 
   private:
-    std::uint64_t state_;
+    std::uint64_t state;
 };
 
 // A fixed pseudo-random value in [0, 1) for a grid point, for noise that must agree wherever the

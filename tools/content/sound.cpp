@@ -5,8 +5,8 @@
 #include <functional>
 #include <numbers>
 
-#include "content/bytes.h"
 #include "content/random.h"
+#include "platform/wave_file.h"
 
 namespace content {
 namespace {
@@ -32,38 +32,22 @@ std::vector<std::int16_t> Render(double seconds, const std::function<double(doub
 // White noise through a one-pole low-pass whose cut-off follows the given curve.
 class RumbleNoise {
   public:
-    explicit RumbleNoise(std::uint64_t seed) : random_(seed) {}
+    explicit RumbleNoise(std::uint64_t seed) : random(seed) {}
     double Next(double cutoffHz) {
         const double alpha = 1.0 - std::exp(-2 * pi * cutoffHz / sampleRate);
-        state_ += alpha * (random_.Signed() - state_);
-        return state_;
+        state += alpha * (random.Signed() - state);
+        return state;
     }
 
   private:
-    Random random_;
-    double state_ = 0;
+    Random random;
+    double state = 0;
 };
 
 }  // namespace
 
 std::string WaveFile(const std::vector<std::int16_t>& samples) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string out;
-    out += "RIFF";
-    PutLittle(out, 36 + dataBytes, 4);  // RIFF chunk size
-    out += "WAVE";
-    out += "fmt ";
-    PutLittle(out, 16, 4);              // fmt chunk size
-    PutLittle(out, 1, 2);               // format: PCM
-    PutLittle(out, 1, 2);               // channels
-    PutLittle(out, sampleRate, 4);      // samples per second
-    PutLittle(out, sampleRate * 2, 4);  // bytes per second
-    PutLittle(out, 2, 2);               // block align
-    PutLittle(out, 16, 2);              // bits per sample
-    out += "data";
-    PutLittle(out, dataBytes, 4);  // data chunk size
-    for (const std::int16_t sample : samples) PutLittle(out, static_cast<std::uint16_t>(sample), 2);
-    return out;
+    return platform::MonoWaveFile(sampleRate, samples);
 }
 
 // A falling zap.

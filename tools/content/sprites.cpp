@@ -268,11 +268,6 @@ Image FortressCoreSprite(int state) {
     return image;
 }
 
-std::string SpritePath(int type, int frame) {
-    return "bmp/chr" + std::to_string(type / 10) + std::to_string(type % 10) + "-" +
-           std::to_string(frame) + ".bmp";
-}
-
 // A picture and its mask: the mask black under the ink, white around it.
 void AddWithMask(std::vector<NamedImage>& out, const std::string& path, const std::string& maskPath,
                  Image image) {
@@ -291,6 +286,11 @@ Image LabelPicture(std::string_view text) {
 
 }  // namespace
 
+std::string SpritePath(int type, int frame) {
+    return "bmp/chr" + std::to_string(type / 10) + std::to_string(type % 10) + "-" +
+           std::to_string(frame) + ".bmp";
+}
+
 Image ShipSprite() {
     return ParseArt(Mirrored(shipLeftHalf), shipPalette);
 }
@@ -298,24 +298,26 @@ Image ShipSprite() {
 std::vector<NamedImage> SpriteImages() {
     std::vector<NamedImage> sprites;
     // Targets, ready for a stage that places them: a drone in the air, a turret on the ground
-    // (type 13, whose kills the rules count), the large target in its three states and its parts.
+    // (of the type whose kills the rules count), the large target in its three states and its
+    // parts.
     sprites.push_back({SpritePath(airTargetType, 1), DroneSprite()});
     sprites.push_back({SpritePath(turretType, 1), TurretSprite(0x6C8C50)});
     for (int state = 1; state <= 3; ++state)
         sprites.push_back({SpritePath(largeTargetType, state), FortressCoreSprite(state)});
     sprites.push_back({SpritePath(largeTargetPartType, 1), TurretSprite(0xA06848)});
-    sprites.push_back({SpritePath(20, 1), RubbleSprite(2001, true)});
-    sprites.push_back({SpritePath(20, 5), RubbleSprite(2005, false)});
-    sprites.push_back({SpritePath(23, 1), BlastSprite(64, 2301, true)});
-    sprites.push_back({SpritePath(25, 1), ShipSprite()});
-    sprites.push_back({SpritePath(25, 2), SightSprite()});
-    sprites.push_back({SpritePath(25, 3), DropMarkerSprite()});
-    sprites.push_back({SpritePath(25, 5), WaitingSprite()});
-    sprites.push_back({SpritePath(27, 1), BlastSprite(32, 2701, false)});
-    sprites.push_back({SpritePath(28, 1), ShotSprite()});
-    sprites.push_back({SpritePath(28, 2), BombSprite(6.0)});
-    sprites.push_back({SpritePath(28, 3), BombSprite(4.5)});
-    sprites.push_back({SpritePath(28, 4), BombSprite(3.0)});
+    sprites.push_back({SpritePath(destroyedPartType, 1), RubbleSprite(2001, true)});
+    sprites.push_back({SpritePath(destroyedPartType, 5), RubbleSprite(2005, false)});
+    sprites.push_back({SpritePath(groundBlastType, 1), BlastSprite(64, 2301, true)});
+    sprites.push_back({SpritePath(shipType, shipFrame), ShipSprite()});
+    sprites.push_back({SpritePath(shipType, sightFrame), SightSprite()});
+    sprites.push_back({SpritePath(shipType, dropMarkerFrame), DropMarkerSprite()});
+    sprites.push_back({SpritePath(shipType, waitingSymbolFrame), WaitingSprite()});
+    sprites.push_back({SpritePath(shotBlastType, 1), BlastSprite(32, 2701, false)});
+    // The shot, then the bomb as it falls away from the ship.
+    sprites.push_back({SpritePath(shotType, 1), ShotSprite()});
+    sprites.push_back({SpritePath(shotType, 2), BombSprite(6.0)});
+    sprites.push_back({SpritePath(shotType, 3), BombSprite(4.5)});
+    sprites.push_back({SpritePath(shotType, 4), BombSprite(3.0)});
     std::sort(sprites.begin(), sprites.end(),
               [](const NamedImage& a, const NamedImage& b) { return a.path < b.path; });
     return sprites;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/entity_table.h"
 #include "content/image.h"
 
 namespace content {
@@ -16,12 +17,15 @@ struct NamedImage {
 // Outlines and dark shades inside a sprite use this, never pure black (the transparent colour).
 inline constexpr std::uint32_t inkColor = 0x101010;
 
-// Types of the targets drawn for future stages (the game's rules fix 13 as a counted ground kill
-// and keep 20, 23, 25, 27 and 28 for parts, blasts, the ship and its shots).
+// Types of the targets drawn for future stages; the game's rules count the turret's kills and keep
+// their own types (combat/entity_table.h) for parts, blasts, the ship and its shots.
 inline constexpr int airTargetType = 1;
-inline constexpr int turretType = 13;
+inline constexpr int turretType = countedGroundType;
 inline constexpr int largeTargetType = 15;
 inline constexpr int largeTargetPartType = 16;
+
+// bmp/chrXX-Y.bmp, the file of a sprite of the type and frame.
+std::string SpritePath(int type, int frame);
 
 Image ShipSprite();
 // Sprites bmp/chrXX-Y.bmp, in the order of their type and frame.

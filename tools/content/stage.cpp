@@ -66,7 +66,7 @@ struct Grid {
 // Landscapes by section; i is the corner row (the stage plays from high i to low i), j the column.
 class Landscape {
   public:
-    explicit Landscape(std::uint64_t seed) : seed_(seed) {}
+    explicit Landscape(std::uint64_t seed) : seed(seed) {}
 
     double Elevation(int section, double i, double j) const {
         switch (section) {
@@ -91,8 +91,8 @@ class Landscape {
     // Open sea at the start; the shore comes in from the right, with islands off it.
     double Coast(double i, double j) const {
         const double flown = 1999 - i;
-        const double shore = 40 - flown * 0.075 + 10 * (Fbm(i * 0.5, 3.5, seed_ + 10) - 0.5);
-        const double noise = Fbm(j, i, seed_ + 11) - 0.5;
+        const double shore = 40 - flown * 0.075 + 10 * (Fbm(i * 0.5, 3.5, seed + 10) - 0.5);
+        const double noise = Fbm(j, i, seed + 11) - 0.5;
         double e = 0.6 + (j - shore) * 0.32 + 1.2 * noise;
         for (const auto& island : {std::array<double, 3>{1925, 8, 4},
                                    {1868, 17, 5.5},
@@ -105,28 +105,28 @@ class Landscape {
     // Woodland with clearings and two lakes.
     double Forest(double i, double j) const {
         double e =
-            3.1 + 3.2 * (Fbm(j, i, seed_ + 20) - 0.5) + 0.8 * (Fbm(j * 2, i * 2, seed_ + 21) - 0.5);
+            3.1 + 3.2 * (Fbm(j, i, seed + 20) - 0.5) + 0.8 * (Fbm(j * 2, i * 2, seed + 21) - 0.5);
         e += Bump(i, j, 1505, 28, 4, -3.2) + Bump(i, j, 1330, 8, 4.5, -3.4);
         return e;
     }
     // A winding river in sandy banks through meadows and copses.
     double Valley(double i, double j) const {
         const double across = std::abs(j - RiverCentre(i));
-        const double banks = -0.4 + across * 0.6 + 0.8 * (Fbm(j, i, seed_ + 30) - 0.5);
-        const double land = 2.6 + 3.0 * (Fbm(j, i, seed_ + 31) - 0.5);
+        const double banks = -0.4 + across * 0.6 + 0.8 * (Fbm(j, i, seed + 30) - 0.5);
+        const double land = 2.6 + 3.0 * (Fbm(j, i, seed + 31) - 0.5);
         return std::min(banks, land);
     }
     // Meadows around the town; the town itself is laid out as overlays.
-    double City(double i, double j) const { return 2.5 + 2.8 * (Fbm(j, i, seed_ + 40) - 0.5); }
+    double City(double i, double j) const { return 2.5 + 2.8 * (Fbm(j, i, seed + 40) - 0.5); }
     // Fields around the fortress, falling to the sea at the top of the stage, which joins the
     // open sea that the next pass starts over.
     double Fortress(double i, double j) const {
-        double e = 2.5 + 2.8 * (Fbm(j, i, seed_ + 50) - 0.5);
+        double e = 2.5 + 2.8 * (Fbm(j, i, seed + 50) - 0.5);
         if (i < 110) e -= (110 - i) * 0.06;
         return e;
     }
 
-    std::uint64_t seed_;
+    std::uint64_t seed;
 };
 
 int SectionOf(int i) {

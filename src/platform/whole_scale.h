@@ -1,0 +1,33 @@
+// The window's picture on a larger area, as fullscreen shows it: enlarged by a whole number with
+// every pixel repeated (nothing blurred), centred, on black.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/raster.h"
+
+namespace platform {
+
+// Where a picture lands on an area: the largest whole factor at which it fits (1 where nothing
+// larger does) and its top-left corner on the area, centred there.
+struct WholeScale {
+    int factor = 1;
+    int left = 0;
+    int top = 0;
+};
+WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight);
+
+// Pixels of the area, rows pitch pixels apart, in the bitmaps' own format.
+struct PixelArea {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t pitch = 0;
+};
+
+// Draws the picture onto the whole area as placed: each pixel as a factor x factor square, what
+// falls outside the area cut off, everything around the picture black.
+void DrawWholeScaled(const Bitmap& picture, const WholeScale& placement, const PixelArea& area);
+
+}  // namespace platform
