@@ -66,7 +66,7 @@ void DrawAndPresent(benchmark::State& state) {
         state.ResumeTiming();
         {
             WindowPixelsLock lock(window);
-            for (std::uint32_t& pixel : lock.pixels()->pixels) pixel = shade;
+            for (std::uint32_t& pixel : lock.Pixels()->pixels) pixel = shade;
         }
         ++shade;
         RoundTrip(window);

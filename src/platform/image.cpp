@@ -162,29 +162,29 @@ BitmapHandle FromSurface(SDL_Surface* decoded) {
 // transparent pixels stay black, the game's transparent colour.
 class GifReader {
   public:
-    GifReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    GifReader(const std::uint8_t* data, std::size_t size) : bytes(data), byteCount(size) {}
 
     BitmapHandle Decode() {
-        if (size_ < 13 ||
-            (std::memcmp(data_, "GIF87a", 6) != 0 && std::memcmp(data_, "GIF89a", 6) != 0)) {
+        if (byteCount < 13 ||
+            (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0)) {
             return nullptr;
         }
-        const int screenWidth = ReadLe16(&data_[6]);
-        const int screenHeight = ReadLe16(&data_[8]);
+        const int screenWidth = ReadLe16(&bytes[6]);
+        const int screenHeight = ReadLe16(&bytes[8]);
         if (!SizeFits(screenWidth, screenHeight)) return nullptr;
-        at_ = 13;
+        at = 13;
         std::array<std::uint32_t, 256> globalTable{};
-        const bool hasGlobalTable = (data_[10] & 0x80) != 0;
-        if (hasGlobalTable && !ReadTable(data_[10], globalTable)) return nullptr;
+        const bool hasGlobalTable = (bytes[10] & 0x80) != 0;
+        if (hasGlobalTable && !ReadTable(bytes[10], globalTable)) return nullptr;
         int transparent = -1;
-        while (at_ < size_) {
-            const std::uint8_t block = data_[at_++];
+        while (at < byteCount) {
+            const std::uint8_t block = bytes[at++];
             if (block == 0x21) {  // extension: label, then sub-blocks
-                if (at_ >= size_) return nullptr;
-                const std::uint8_t label = data_[at_++];
+                if (at >= byteCount) return nullptr;
+                const std::uint8_t label = bytes[at++];
                 // Graphic control: size 4, flags, delay (2), transparent index.
-                if (label == 0xF9 && at_ + 5 <= size_ && data_[at_] >= 4) {
-                    transparent = (data_[at_ + 1] & 1) ? data_[at_ + 4] : -1;
+                if (label == 0xF9 && at + 5 <= byteCount && bytes[at] >= 4) {
+                    transparent = (bytes[at + 1] & 1) ? bytes[at + 4] : -1;
                 }
                 std::vector<std::uint8_t> ignored;
                 if (!ReadSubBlocks(ignored)) return nullptr;
@@ -201,40 +201,40 @@ class GifReader {
   private:
     bool ReadTable(std::uint8_t flags, std::array<std::uint32_t, 256>& table) {
         const std::size_t entries = std::size_t{2} << (flags & 7);
-        if (at_ + entries * 3 > size_) return false;
-        for (std::size_t i = 0; i < entries; ++i, at_ += 3) {
-            table[i] = (data_[at_] << 16) | (data_[at_ + 1] << 8) | data_[at_ + 2];
+        if (at + entries * 3 > byteCount) return false;
+        for (std::size_t i = 0; i < entries; ++i, at += 3) {
+            table[i] = (bytes[at] << 16) | (bytes[at + 1] << 8) | bytes[at + 2];
         }
         return true;
     }
 
     // Sub-blocks up to the empty one; false when the data ends first.
     bool ReadSubBlocks(std::vector<std::uint8_t>& out) {
-        while (at_ < size_) {
-            const std::size_t length = data_[at_++];
+        while (at < byteCount) {
+            const std::size_t length = bytes[at++];
             if (length == 0) return true;
-            if (at_ + length > size_) return false;
-            out.insert(out.end(), data_ + at_, data_ + at_ + length);
-            at_ += length;
+            if (at + length > byteCount) return false;
+            out.insert(out.end(), bytes + at, bytes + at + length);
+            at += length;
         }
         return false;
     }
 
     BitmapHandle DecodeImage(int screenWidth, int screenHeight, bool hasGlobalTable,
                              const std::array<std::uint32_t, 256>& globalTable, int transparent) {
-        if (at_ + 10 > size_) return nullptr;
-        const int left = ReadLe16(&data_[at_]), top = ReadLe16(&data_[at_ + 2]);
-        const int width = ReadLe16(&data_[at_ + 4]), height = ReadLe16(&data_[at_ + 6]);
-        const std::uint8_t flags = data_[at_ + 8];
-        at_ += 9;
+        if (at + 10 > byteCount) return nullptr;
+        const int left = ReadLe16(&bytes[at]), top = ReadLe16(&bytes[at + 2]);
+        const int width = ReadLe16(&bytes[at + 4]), height = ReadLe16(&bytes[at + 6]);
+        const std::uint8_t flags = bytes[at + 8];
+        at += 9;
         if (!SizeFits(width, height)) return nullptr;
         std::array<std::uint32_t, 256> localTable{};
         const bool hasLocalTable = (flags & 0x80) != 0;
         if (hasLocalTable && !ReadTable(flags, localTable)) return nullptr;
         if (!hasLocalTable && !hasGlobalTable) return nullptr;
         const auto& table = hasLocalTable ? localTable : globalTable;
-        if (at_ >= size_) return nullptr;
-        const int minCodeSize = data_[at_++];
+        if (at >= byteCount) return nullptr;
+        const int minCodeSize = bytes[at++];
         if (minCodeSize < 2 || minCodeSize > 8) return nullptr;
         std::vector<std::uint8_t> codes;
         ReadSubBlocks(codes);  // a truncated image keeps the pixels it has
@@ -312,9 +312,9 @@ class GifReader {
         return written;
     }
 
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
+    const std::uint8_t* bytes;
+    std::size_t byteCount;
+    std::size_t at = 0;
 };
 
 // Width and height from a JPEG's frame header, found by walking its marker segments.

@@ -24,22 +24,22 @@ std::atomic<std::size_t> liveBitmaps{0};
 class Target {
   public:
     Target(const DeviceContext& context, const Target* sharing = nullptr) {
-        if (!context.isWindow()) {
-            pixels_ = context.bitmap();
-        } else if (sharing != nullptr && sharing->lock_) {
-            pixels_ = sharing->pixels_;
+        if (!context.IsWindow()) {
+            pixels = context.Bitmap();
+        } else if (sharing != nullptr && sharing->lock) {
+            pixels = sharing->pixels;
         } else {
-            lock_.emplace(context.window());
-            pixels_ = lock_->pixels();
+            lock.emplace(context.Window());
+            pixels = lock->Pixels();
         }
     }
-    Bitmap* pixels() const {
-        return pixels_ != nullptr && !pixels_->pixels.empty() ? pixels_ : nullptr;
+    Bitmap* Pixels() const {
+        return pixels != nullptr && !pixels->pixels.empty() ? pixels : nullptr;
     }
 
   private:
-    std::optional<WindowPixelsLock> lock_;
-    Bitmap* pixels_ = nullptr;
+    std::optional<WindowPixelsLock> lock;
+    Bitmap* pixels = nullptr;
 };
 
 // Destination columns [lo, hi) of [start, start + length) that lie in [0, limit).
@@ -199,8 +199,8 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
     if (rop != srcCopy && rop != srcAnd && rop != srcPaint) return false;
     Target out(destination);
     Target in(source, &out);
-    Bitmap* to = out.pixels();
-    const Bitmap* from = in.pixels();
+    Bitmap* to = out.Pixels();
+    const Bitmap* from = in.Pixels();
     if (to == nullptr || from == nullptr) return false;
     // Drawing a bitmap onto itself reads from a snapshot so that no pixel is read after it was
     // written; the game never does this, so the copy costs nothing in play.
@@ -211,7 +211,7 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
     }
     if (width == sourceWidth && height == sourceHeight) {
         Unstretched(*to, *from, x, y, width, height, sourceX, sourceY, rop,
-                    destination.isWindow() && !source.isWindow());
+                    destination.IsWindow() && !source.IsWindow());
     } else {
         Stretched(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
                   rop);
@@ -228,7 +228,7 @@ bool BitBlt(const DeviceContext& destination, int x, int y, int width, int heigh
 void FillBlack(const DeviceContext& destination, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
     Target out(destination);
-    Bitmap* to = out.pixels();
+    Bitmap* to = out.Pixels();
     if (to == nullptr) return;
     int x0, x1, y0, y1;
     ClipRange(x, width, to->width, x0, x1);
@@ -241,7 +241,7 @@ void FillBlack(const DeviceContext& destination, int x, int y, int width, int he
 
 ColorRef GetPixel(const DeviceContext& context, int x, int y) {
     Target in(context);
-    const Bitmap* from = in.pixels();
+    const Bitmap* from = in.Pixels();
     if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height)
         return invalidColor;
     return SwapRedBlue(from->pixels[static_cast<std::size_t>(y) * from->width + x]);
@@ -249,7 +249,7 @@ ColorRef GetPixel(const DeviceContext& context, int x, int y) {
 
 void SetPixel(const DeviceContext& context, int x, int y, ColorRef color) {
     Target out(context);
-    Bitmap* to = out.pixels();
+    Bitmap* to = out.Pixels();
     if (to == nullptr || x < 0 || y < 0 || x >= to->width || y >= to->height) return;
     to->pixels[static_cast<std::size_t>(y) * to->width + x] = SwapRedBlue(color);
 }

@@ -57,17 +57,17 @@ class DeviceContext {
         return DeviceContext(Kind::window, nullptr, window);
     }
 
-    bool isWindow() const { return kind_ == Kind::window; }
-    BitmapHandle bitmap() const { return bitmap_; }
-    WindowHandle window() const { return window_; }
+    bool IsWindow() const { return kind == Kind::window; }
+    BitmapHandle Bitmap() const { return bitmap; }
+    WindowHandle Window() const { return window; }
 
   private:
     enum class Kind { memory, window };
     DeviceContext(Kind kind, BitmapHandle bitmap, WindowHandle window = nullptr)
-        : kind_(kind), bitmap_(bitmap), window_(window) {}
-    Kind kind_ = Kind::memory;
-    BitmapHandle bitmap_ = nullptr;
-    WindowHandle window_ = nullptr;
+        : kind(kind), bitmap(bitmap), window(window) {}
+    Kind kind = Kind::memory;
+    BitmapHandle bitmap = nullptr;
+    WindowHandle window = nullptr;
 };
 
 // Copies the source rectangle onto the destination rectangle, picking the nearest source pixel

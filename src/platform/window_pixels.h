@@ -8,18 +8,18 @@ namespace platform {
 
 class WindowPixelsLock {
   public:
-    // A null window stands for the screen, that is the main window. pixels() is null when there is
+    // A null window stands for the screen, that is the main window. Pixels() is null when there is
     // no window (yet, or any more).
     explicit WindowPixelsLock(WindowHandle window);
     ~WindowPixelsLock();  // asks the window thread to present what was drawn
     WindowPixelsLock(const WindowPixelsLock&) = delete;
     WindowPixelsLock& operator=(const WindowPixelsLock&) = delete;
 
-    Bitmap* pixels() const { return pixels_; }
+    Bitmap* Pixels() const { return pixels; }
 
   private:
-    WindowState* window_ = nullptr;
-    Bitmap* pixels_ = nullptr;
+    WindowState* state = nullptr;
+    Bitmap* pixels = nullptr;
 };
 
 }  // namespace platform

@@ -68,17 +68,17 @@ int PresentWhenDue(WindowState* window) {
     return idleWaitMs;
 }
 
-WindowPixelsLock::WindowPixelsLock(WindowHandle window) : window_(Resolve(window)) {
-    if (window_ == nullptr) return;
-    window_->pixelsMutex.lock();
-    if (!window_->visible.pixels.empty()) pixels_ = &window_->visible;
+WindowPixelsLock::WindowPixelsLock(WindowHandle window) : state(Resolve(window)) {
+    if (state == nullptr) return;
+    state->pixelsMutex.lock();
+    if (!state->visible.pixels.empty()) pixels = &state->visible;
 }
 
 WindowPixelsLock::~WindowPixelsLock() {
-    if (window_ == nullptr) return;
-    window_->pixelsMutex.unlock();
+    if (state == nullptr) return;
+    state->pixelsMutex.unlock();
     // One present covers every copy made before it runs.
-    if (!window_->presentPending.exchange(true) && !OnWindowThread(window_)) Wake();
+    if (!state->presentPending.exchange(true) && !OnWindowThread(state)) Wake();
 }
 
 }  // namespace platform

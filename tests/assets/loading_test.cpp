@@ -186,7 +186,7 @@ Rgb TileColor(int tile) {
 
 // The opening screen in the back buffer: tile places of tileAt(row, col), black below y 474.
 void ExpectOpeningScreen(const std::function<int(int, int)>& tileAt) {
-    const platform::Bitmap& back = *screenDC.bitmap();
+    const platform::Bitmap& back = *screenDC.Bitmap();
     int wrong = 0;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 512; ++x) {

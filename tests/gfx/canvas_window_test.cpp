@@ -23,7 +23,7 @@ void StartWindowOnce() {
     }();
     (void)started;
     ASSERT_TRUE(testing_support::WaitUntil([] { return windowReady != 0; }));
-    ASSERT_NE(screenDC.bitmap(), nullptr);
+    ASSERT_NE(screenDC.Bitmap(), nullptr);
 }
 
 // Back buffer black and its repaint done, so that no late repaint covers what a test draws.

@@ -36,9 +36,9 @@ TEST(WindowHost, FirstPaintShowsTheBlackScreenSizeBackBuffer) {
     ASSERT_NE(mainWindow, nullptr);
     EXPECT_EQ(screenWidth, ScreenWidth());
     EXPECT_EQ(screenHeight, ScreenHeight());
-    ASSERT_NE(screenDC.bitmap(), nullptr);
-    EXPECT_EQ(screenDC.bitmap()->width, screenWidth);
-    EXPECT_EQ(screenDC.bitmap()->height, screenHeight);
+    ASSERT_NE(screenDC.Bitmap(), nullptr);
+    EXPECT_EQ(screenDC.Bitmap()->width, screenWidth);
+    EXPECT_EQ(screenDC.Bitmap()->height, screenHeight);
     EXPECT_EQ(GetPixel(screenDC, screenWidth - 1, screenHeight - 1), 0u);
     EXPECT_EQ(WindowPixel(0, 0), 0u);
 }

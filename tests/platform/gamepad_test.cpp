@@ -43,41 +43,42 @@ class VirtualPad {
         description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         description.name = "test pad";
         description.userdata = this;
-        description.Update = [](void* self) { ++static_cast<VirtualPad*>(self)->updates_; };
+        description.Update = [](void* self) { ++static_cast<VirtualPad*>(self)->updates; };
         const int index = SDL_JoystickAttachVirtualEx(&description);
         EXPECT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
-        id_ = SDL_JoystickInstanceID(joystick_);
+        joystick = SDL_JoystickOpen(index);
+        instance = SDL_JoystickInstanceID(joystick);
         // Pressed before the window has opened the pad, a button would go unseen.
-        EXPECT_TRUE(WaitUntil([&] { return SDL_GameControllerFromInstanceID(id_) != nullptr; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return SDL_GameControllerFromInstanceID(instance) != nullptr; }));
     }
     ~VirtualPad() { Unplug(); }
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
     void Button(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+        SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
     }
     void Axis(SDL_GameControllerAxis axis, int value) {
-        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+        SDL_JoystickSetVirtualAxis(joystick, axis, static_cast<Sint16>(value));
     }
     // Returns once SDL has read the pad's state as it is now, and sent on what changed.
     void Read() const {
-        const int before = updates_;
-        EXPECT_TRUE(WaitUntil([&] { return updates_ >= before + 2; }));  // one whole update
+        const int before = updates;
+        EXPECT_TRUE(WaitUntil([&] { return updates >= before + 2; }));  // one whole update
     }
     void Unplug() {
-        if (joystick_ == nullptr) return;
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
+        if (joystick == nullptr) return;
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+            if (SDL_JoystickGetDeviceInstanceID(i) == instance) SDL_JoystickDetachVirtual(i);
     }
 
   private:
-    SDL_Joystick* joystick_ = nullptr;
-    SDL_JoystickID id_ = -1;
-    std::atomic<int> updates_{0};  // SDL asks the pad for its state on the window thread
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickID instance = -1;
+    std::atomic<int> updates{0};  // SDL asks the pad for its state on the window thread
 };
 
 // The game window with its thread and message loop, which takes SDL's events.
@@ -88,18 +89,18 @@ class GamepadTest : public ::testing::Test {
         // what pads press.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         std::promise<WindowHandle> created;
-        thread_ = std::thread([&created] {
-            WindowHandle window = CreateMainWindow("TEST", "pads", wsOverlappedWindow, Proc);
-            created.set_value(window);
+        loopThread = std::thread([&created] {
+            WindowHandle made = CreateMainWindow("TEST", "pads", wsOverlappedWindow, Proc);
+            created.set_value(made);
             Message message;
-            while (window != nullptr && GetMessage(message)) DispatchMessage(message);
+            while (made != nullptr && GetMessage(message)) DispatchMessage(message);
         });
-        window_ = created.get_future().get();
-        ASSERT_NE(window_, nullptr) << WindowSystemError();
+        window = created.get_future().get();
+        ASSERT_NE(window, nullptr) << WindowSystemError();
     }
     void TearDown() override {
-        if (window_ != nullptr) PostMessage(window_, wmClose, 0, 0);
-        thread_.join();
+        if (window != nullptr) PostMessage(window, wmClose, 0, 0);
+        loopThread.join();
     }
 
     static LResult Proc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -134,8 +135,8 @@ class GamepadTest : public ::testing::Test {
         SDL_PushEvent(&event);
     }
 
-    std::thread thread_;
-    WindowHandle window_ = nullptr;
+    std::thread loopThread;
+    WindowHandle window = nullptr;
 };
 
 TEST_F(GamepadTest, TheDpadAndTwoFaceButtonsHoldTheGamesKeysWhilePressed) {

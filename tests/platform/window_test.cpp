@@ -88,36 +88,36 @@ LResult OuterProc(WindowHandle window, std::uint32_t message, WParam wParam, LPa
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        record = &record_;
-        record_.testThread = std::this_thread::get_id();
+        record = &ownRecord;
+        ownRecord.testThread = std::this_thread::get_id();
         std::promise<WindowHandle> created;
-        thread_ = std::thread([this, &created] {
-            WindowHandle window =
+        loopThread = std::thread([this, &created] {
+            WindowHandle made =
                 CreateMainWindow("TEST", "test window", wsOverlappedWindow, BaseProc);
-            created.set_value(window);
-            if (window == nullptr) return;
+            created.set_value(made);
+            if (made == nullptr) return;
             Message message;
             while (GetMessage(message)) DispatchMessage(message);
-            record_.loopEnded = true;
+            ownRecord.loopEnded = true;
         });
-        window_ = created.get_future().get();
-        ASSERT_NE(window_, nullptr) << WindowSystemError();
+        window = created.get_future().get();
+        ASSERT_NE(window, nullptr) << WindowSystemError();
     }
     void TearDown() override {
-        if (window_ != nullptr && !record_.loopEnded) PostMessage(window_, wmClose, 0, 0);
-        thread_.join();
+        if (window != nullptr && !ownRecord.loopEnded) PostMessage(window, wmClose, 0, 0);
+        loopThread.join();
         record = nullptr;
     }
 
-    Record record_;
-    std::thread thread_;
-    WindowHandle window_ = nullptr;
+    Record ownRecord;
+    std::thread loopThread;
+    WindowHandle window = nullptr;
 };
 
 TEST_F(WindowTest, SendMessageRunsOnTheWindowThreadAndReturnsItsResult) {
-    EXPECT_EQ(SendMessage(window_, wmTest, 20, 0), 41);
+    EXPECT_EQ(SendMessage(window, wmTest, 20, 0), 41);
     // From the window thread itself the procedure is called directly instead of waiting on itself.
-    EXPECT_EQ(SendMessage(window_, wmSendToSelf, 5, 0), 11);
+    EXPECT_EQ(SendMessage(window, wmSendToSelf, 5, 0), 11);
 }
 
 TEST_F(WindowTest, SendersOnManyThreadsAllGetTheirOwnAnswer) {
@@ -125,7 +125,7 @@ TEST_F(WindowTest, SendersOnManyThreadsAllGetTheirOwnAnswer) {
     for (int i = 0; i < 8; ++i)
         answers.push_back(std::async(std::launch::async, [this, i] {
             LResult sum = 0;
-            for (int n = 0; n < 50; ++n) sum += SendMessage(window_, wmTest, WParam(i), 0);
+            for (int n = 0; n < 50; ++n) sum += SendMessage(window, wmTest, WParam(i), 0);
             return sum;
         }));
     for (int i = 0; i < 8; ++i) EXPECT_EQ(answers[i].get(), 50 * (2 * i + 1));
@@ -134,63 +134,64 @@ TEST_F(WindowTest, SendersOnManyThreadsAllGetTheirOwnAnswer) {
 TEST_F(WindowTest, SubclassProceduresRunOutermostFirstThenPassOn) {
     // Each procedure's successor is stored before it is installed: the window thread may hand it
     // a paint at once.
-    savedByInner = GetWindowProc(window_);
-    EXPECT_EQ(SetWindowProc(window_, InnerProc), savedByInner);
-    savedByOuter = GetWindowProc(window_);
-    EXPECT_EQ(SetWindowProc(window_, OuterProc), savedByOuter);
+    savedByInner = GetWindowProc(window);
+    EXPECT_EQ(SetWindowProc(window, InnerProc), savedByInner);
+    savedByOuter = GetWindowProc(window);
+    EXPECT_EQ(SetWindowProc(window, OuterProc), savedByOuter);
     EXPECT_EQ(savedByInner, &BaseProc);
     EXPECT_EQ(savedByOuter, &InnerProc);
-    EXPECT_EQ(GetWindowProc(window_), &OuterProc);
+    EXPECT_EQ(GetWindowProc(window), &OuterProc);
 
-    EXPECT_EQ(SendMessage(window_, wmTest, 1, 0), 3);
-    EXPECT_EQ(record_.Calls(),
+    EXPECT_EQ(SendMessage(window, wmTest, 1, 0), 3);
+    EXPECT_EQ(ownRecord.Calls(),
               (std::vector<std::string>{"base create", "outer test", "inner test", "base test"}));
 }
 
 TEST_F(WindowTest, CloseDestroysTheWindowDownTheChainAndEndsTheLoop) {
-    savedByInner = GetWindowProc(window_);
-    SetWindowProc(window_, InnerProc);
-    PostMessage(window_, wmClose, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return record_.loopEnded.load(); }));
-    EXPECT_EQ(record_.Calls(), (std::vector<std::string>{"base create", "inner close", "base close",
-                                                         "inner destroy", "base destroy"}));
+    savedByInner = GetWindowProc(window);
+    SetWindowProc(window, InnerProc);
+    PostMessage(window, wmClose, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ownRecord.loopEnded.load(); }));
+    EXPECT_EQ(ownRecord.Calls(),
+              (std::vector<std::string>{"base create", "inner close", "base close", "inner destroy",
+                                        "base destroy"}));
     // A window that is gone answers at once, with 0.
-    EXPECT_EQ(SendMessage(window_, wmTest, 1, 0), 0);
-    SetWindowText(window_, "late");
-    WindowPixelsLock lock(window_);
-    EXPECT_EQ(lock.pixels(), nullptr);
+    EXPECT_EQ(SendMessage(window, wmTest, 1, 0), 0);
+    SetWindowText(window, "late");
+    WindowPixelsLock lock(window);
+    EXPECT_EQ(lock.Pixels(), nullptr);
 }
 
 TEST_F(WindowTest, FirstPaintComesWithoutAnExposeAndInvalidatingPaintsAgain) {
-    ASSERT_TRUE(WaitUntil([&] { return record_.paints >= 1; }));
-    const int before = record_.paints;
-    InvalidateWindow(window_);
-    EXPECT_TRUE(WaitUntil([&] { return record_.paints > before; }));
+    ASSERT_TRUE(WaitUntil([&] { return ownRecord.paints >= 1; }));
+    const int before = ownRecord.paints;
+    InvalidateWindow(window);
+    EXPECT_TRUE(WaitUntil([&] { return ownRecord.paints > before; }));
 }
 
 TEST_F(WindowTest, CaptionStyleAndPlacementAreCarriedOut) {
-    SetWindowText(window_, "データ読取中");
-    EXPECT_EQ(GetWindowText(window_), "データ読取中");
+    SetWindowText(window, "データ読取中");
+    EXPECT_EQ(GetWindowText(window), "データ読取中");
 
-    EXPECT_EQ(GetWindowStyle(window_), wsOverlappedWindow);
-    SetWindowStyle(window_, wsOverlappedWindow & ~(wsThickFrame | wsMaximizeBox | wsMinimizeBox));
-    EXPECT_EQ(GetWindowStyle(window_) & (wsThickFrame | wsMaximizeBox | wsMinimizeBox), 0u);
+    EXPECT_EQ(GetWindowStyle(window), wsOverlappedWindow);
+    SetWindowStyle(window, wsOverlappedWindow & ~(wsThickFrame | wsMaximizeBox | wsMinimizeBox));
+    EXPECT_EQ(GetWindowStyle(window) & (wsThickFrame | wsMaximizeBox | wsMinimizeBox), 0u);
 
     // Without a window manager there is no frame: the client area is the outer size.
-    SetWindowPos(window_, 0, 0, 640, 490, swpFrameChanged);
-    SetWindowPos(window_, 0, 0, 0, 0, swpNoSize | swpNoMove | swpFrameChanged);
-    EXPECT_EQ(ClientWidth(window_), 640);
-    EXPECT_EQ(ClientHeight(window_), 490);
+    SetWindowPos(window, 0, 0, 640, 490, swpFrameChanged);
+    SetWindowPos(window, 0, 0, 0, 0, swpNoSize | swpNoMove | swpFrameChanged);
+    EXPECT_EQ(ClientWidth(window), 640);
+    EXPECT_EQ(ClientHeight(window), 490);
     WindowPixelsLock lock(nullptr);  // the screen is the main window
-    ASSERT_NE(lock.pixels(), nullptr);
-    EXPECT_EQ(lock.pixels()->width, 640);
-    EXPECT_EQ(lock.pixels()->height, 490);
+    ASSERT_NE(lock.Pixels(), nullptr);
+    EXPECT_EQ(lock.Pixels()->width, 640);
+    EXPECT_EQ(lock.Pixels()->height, 490);
 }
 
 TEST_F(WindowTest, IconIsSentToTheWindowThread) {
     std::vector<std::uint32_t> pixels(16 * 16, 0xFF102030);
-    SetWindowIcon(window_, IconImage{16, 16, pixels.data()});
-    EXPECT_EQ(record_.Calls().back(), std::to_string(wmSetIcon).insert(0, "base "));
+    SetWindowIcon(window, IconImage{16, 16, pixels.data()});
+    EXPECT_EQ(ownRecord.Calls().back(), std::to_string(wmSetIcon).insert(0, "base "));
 }
 
 TEST(WindowWithoutVideo, CreationFailsWithAReason) {
