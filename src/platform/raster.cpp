@@ -6,10 +6,6 @@
 #include <new>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/window_pixels.h"
 
 namespace platform {
@@ -69,23 +65,6 @@ void CopyRows(Bitmap& destination, const Bitmap& source, int x0, int y0, int x1,
 void CopyOp(std::uint32_t* out, const std::uint32_t* in, int count) {
     std::memmove(out, in, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
 }
-// Stores that bypass this core's cache: the window's pixels go to the window thread, which reads
-// them next on another core, without each line being fetched here first only to be handed over.
-void StreamPixels(std::uint32_t* out, const std::uint32_t* in, int count) {
-#if defined(__SSE2__)
-    int i = 0;
-    for (; i < count && reinterpret_cast<std::uintptr_t>(out + i) % 16 != 0; ++i) out[i] = in[i];
-    for (; i + 4 <= count; i += 4) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-    }
-    for (; i < count; ++i) out[i] = in[i];
-    _mm_sfence();  // seen by the reader before whatever hands the pixels over
-#else
-    std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
-#endif
-}
-
 // Blocks of a fixed width, which the compiler turns into vector instructions at any optimisation
 // level that vectorises at all; the last few pixels go one by one.
 constexpr int blockPixels = 8;
@@ -114,7 +93,7 @@ std::uint32_t Apply(std::uint32_t rop, std::uint32_t destination, std::uint32_t 
 }
 
 void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
-                 int sourceX, int sourceY, std::uint32_t rop, bool toWindow) {
+                 int sourceX, int sourceY, std::uint32_t rop) {
     // Clip against the destination and against the source in one go: a destination pixel is drawn
     // only when its source pixel exists.
     int x0, x1, y0, y1, sx0, sx1, sy0, sy1;
@@ -130,7 +109,7 @@ void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int wi
     y1 = std::min(y1, sy1 - dy);
     if (x0 >= x1 || y0 >= y1) return;
     if (rop == srcCopy) {
-        CopyRows(destination, source, x0, y0, x1, y1, dx, dy, toWindow ? StreamPixels : CopyOp);
+        CopyRows(destination, source, x0, y0, x1, y1, dx, dy, CopyOp);
     } else if (rop == srcAnd) {
         CopyRows(destination, source, x0, y0, x1, y1, dx, dy, AndOp);
     } else {
@@ -210,8 +189,7 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
         from = &snapshot;
     }
     if (width == sourceWidth && height == sourceHeight) {
-        Unstretched(*to, *from, x, y, width, height, sourceX, sourceY, rop,
-                    destination.IsWindow() && !source.IsWindow());
+        Unstretched(*to, *from, x, y, width, height, sourceX, sourceY, rop);
     } else {
         Stretched(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
                   rop);
