@@ -26,6 +26,7 @@ constexpr int channels = 2;
 constexpr int chunkSamples = 1024;
 constexpr const char* soundFontPaths[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
