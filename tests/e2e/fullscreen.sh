@@ -60,7 +60,6 @@ run_until_play() {
         (($(e2e_now_ms) < deadline)) || e2e_fail "no play caption; last: $(caption)"
         sleep 0.05
     done
-    sleep 0.3  # the first frames of play are on screen
 }
 
 caption() { xdotool getwindowname "$WINDOW" 2>/dev/null; }
@@ -97,6 +96,35 @@ shot() { import -window root -crop "$4x$5+$2+$3" +repage "$1"; }
 # differing A B: how many pixels of the two pictures differ.
 differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 
+# settled_shot FILE X Y WIDTH HEIGHT: that part of the screen once play shows there and stays the
+# same: the sight (its one white pixel, which no stripe has) is drawn, and a window manager's
+# resize has been repainted. Every frame of this stage looks the same.
+settled_shot() {
+    local file=$1 last="$E2E_DIR/last.png" deadline=$(($(e2e_now_ms) + 5000))
+    shot "$last" "$2" "$3" "$4" "$5"
+    while (($(e2e_now_ms) < deadline)); do
+        sleep 0.1
+        shot "$file" "$2" "$3" "$4" "$5"
+        [[ "$(convert "$file" -fill black +opaque white -format '%[fx:maxima]' info:)" == 1 &&
+            "$(differing "$file" "$last")" == 0 ]] && return 0
+        mv -f "$file" "$last"
+    done
+    e2e_fail "the window's picture did not settle in play"
+}
+
+# shows EXPECTED X Y WIDTH HEIGHT: waits up to 3 s for that part of the screen to be the expected
+# picture; prints how many pixels differ at last.
+shows() {
+    local actual="$E2E_DIR/actual.png" deadline=$(($(e2e_now_ms) + 3000)) wrong
+    while :; do
+        shot "$actual" "$2" "$3" "$4" "$5"
+        wrong=$(differing "$1" "$actual")
+        [[ "$wrong" == 0 ]] || (($(e2e_now_ms) >= deadline)) && break
+        sleep 0.1
+    done
+    echo "$wrong"
+}
+
 # toggle KEYS: presses them as the player does, on the focused game window.
 toggle() {
     timeout 2 xdotool windowfocus "$WINDOW"
@@ -112,10 +140,8 @@ check_fullscreen() {
     local left=$(((width - clientWidth * factor) / 2)) top=$(((height - clientHeight * factor) / 2))
     convert -size "${width}x$height" xc:black \( "$windowed" -sample "$((factor * 100))%" \) \
         -geometry "+$left+$top" -composite "$E2E_DIR/expected.png"
-    sleep 0.2  # a few frames presented in fullscreen
-    shot "$E2E_DIR/fullscreen.png" 0 0 "$width" "$height"
     local wrong
-    wrong=$(differing "$E2E_DIR/expected.png" "$E2E_DIR/fullscreen.png")
+    wrong=$(shows "$E2E_DIR/expected.png" 0 0 "$width" "$height")
     [[ "$wrong" == 0 ]] || e2e_fail "$label: $wrong pixels differ from the window's picture enlarged $factor times"
     echo "$label: ${width}x$height, the client area ${clientWidth}x$clientHeight enlarged $factor times at $left,$top"
 }
@@ -127,11 +153,9 @@ check_windowed() {
     [[ "$(caption)" == "$3" ]] || e2e_fail "$4: the caption is $(caption)"
     xprop -id "$WINDOW" _NET_WM_ICON | grep -q -E "Icon \([1-9][0-9]* x [1-9][0-9]*\)" ||
         e2e_fail "$4: the window has no icon"
-    sleep 0.2
     local x y w h wrong
     read -r x y w h <<<"$1"
-    shot "$E2E_DIR/again.png" "$x" "$y" "$w" "$h"
-    wrong=$(differing "$2" "$E2E_DIR/again.png")
+    wrong=$(shows "$2" "$x" "$y" "$w" "$h")
     [[ "$wrong" == 0 ]] || e2e_fail "$4: $wrong pixels differ from the window's picture before"
 }
 
@@ -151,7 +175,7 @@ windowedClient=$(client)
 read -r cx cy cw ch <<<"$windowedClient"
 [[ "$(outer)" == "0 0 640 490" ]] || e2e_fail "the window starts at $(outer)"
 playCaption=$(caption)
-shot "$E2E_DIR/windowed.png" "$cx" "$cy" "$cw" "$ch"
+settled_shot "$E2E_DIR/windowed.png" "$cx" "$cy" "$cw" "$ch"
 toggle F11
 check_fullscreen 1600 1200 2 "$E2E_DIR/windowed.png" "$cw" "$ch" "F11"
 [[ "$(caption)" == "$playCaption" ]] || e2e_fail "the caption changed in fullscreen: $(caption)"
@@ -168,7 +192,7 @@ start_wm
 run_until_play
 windowedClient=$(client)
 read -r cx cy cw ch <<<"$windowedClient"
-shot "$E2E_DIR/windowed.png" "$cx" "$cy" "$cw" "$ch"
+settled_shot "$E2E_DIR/windowed.png" "$cx" "$cy" "$cw" "$ch"
 toggle alt+Return
 check_fullscreen 2000 1500 3 "$E2E_DIR/windowed.png" "$cw" "$ch" "Alt+Enter on 2000x1500"
 toggle alt+Return
@@ -181,7 +205,7 @@ wait "$WM_PID" 2>/dev/null
 run_until_play
 windowedClient=$(client)
 [[ "$windowedClient" == "0 0 640 490" ]] || e2e_fail "without a window manager the window is at $windowedClient"
-shot "$E2E_DIR/windowed.png" 0 0 640 490
+settled_shot "$E2E_DIR/windowed.png" 0 0 640 490
 toggle F11
 sleep 0.3
 check_windowed "$windowedClient" "$E2E_DIR/windowed.png" "$(caption)" "F11 refused"
