@@ -3,6 +3,7 @@
 # cover its monitor and back; in fullscreen the screen shows the window's client area enlarged by
 # the largest whole factor that fits, pixel for pixel, centred on black; back in the window it
 # sits at (0, 0) with its outer size 640 x 490, caption and icon, showing what it showed before.
+# In both states an expose repaints the same picture.
 # Without a window manager nobody grants fullscreen, and the game stays as it was.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -143,6 +144,9 @@ check_fullscreen() {
     local wrong
     wrong=$(shows "$E2E_DIR/expected.png" 0 0 "$width" "$height")
     [[ "$wrong" == 0 ]] || e2e_fail "$label: $wrong pixels differ from the window's picture enlarged $factor times"
+    xrefresh  # every window exposed: the game repaints
+    wrong=$(shows "$E2E_DIR/expected.png" 0 0 "$width" "$height")
+    [[ "$wrong" == 0 ]] || e2e_fail "$label: after an expose $wrong pixels differ"
     echo "$label: ${width}x$height, the client area ${clientWidth}x$clientHeight enlarged $factor times at $left,$top"
 }
 
@@ -157,6 +161,9 @@ check_windowed() {
     read -r x y w h <<<"$1"
     wrong=$(shows "$2" "$x" "$y" "$w" "$h")
     [[ "$wrong" == 0 ]] || e2e_fail "$4: $wrong pixels differ from the window's picture before"
+    xrefresh
+    wrong=$(shows "$2" "$x" "$y" "$w" "$h")
+    [[ "$wrong" == 0 ]] || e2e_fail "$4: after an expose $wrong pixels differ"
 }
 
 close_and_check() {
