@@ -86,12 +86,14 @@ int Canvas::Render(int x, int y, int w, int h, std::uint32_t rop, const DeviceCo
     const int bh = Height();
     FitSize(w, h, bw, bh);
     const DeviceContext source = DeviceContext::OfBitmap(bitmap);
-    // The back buffer first: a repaint of the window from it, which the window thread may run at
-    // any moment, then finds what the window is about to get, never what it had before.
-    if (bound == 1 && dc == nullptr)
-        platform::StretchBlt(*screenDC, x, y, w, h, source, 0, 0, bw, bh, rop);
-    const DeviceContext destination = dc != nullptr ? *dc : WindowContext();
-    return platform::StretchBlt(destination, x, y, w, h, source, 0, 0, bw, bh, rop) ? 1 : 0;
+    // Window and back buffer change together: the window thread repaints the window from the
+    // back buffer at any moment, and must not find one copy made without the other.
+    const bool drawn = bound == 1 && dc == nullptr
+                           ? platform::StretchBltMirrored(WindowContext(), *screenDC, x, y, w, h,
+                                                          source, 0, 0, bw, bh, rop)
+                           : platform::StretchBlt(dc != nullptr ? *dc : WindowContext(), x, y, w, h,
+                                                  source, 0, 0, bw, bh, rop);
+    return drawn ? 1 : 0;
 }
 
 void Canvas::FitSize(int& w, int& h, int bitmapWidth, int bitmapHeight) {

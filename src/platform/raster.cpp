@@ -171,29 +171,59 @@ std::size_t LiveBitmapCount() {
     return liveBitmaps.load();
 }
 
+namespace {
+
+bool IsDrawable(int width, int height, int sourceWidth, int sourceHeight, std::uint32_t rop) {
+    return width > 0 && height > 0 && sourceWidth > 0 && sourceHeight > 0 &&
+           (rop == srcCopy || rop == srcAnd || rop == srcPaint);
+}
+
+void Draw(Bitmap& to, const Bitmap& source, int x, int y, int width, int height, int sourceX,
+          int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
+    // Drawing a bitmap onto itself reads from a snapshot so that no pixel is read after it was
+    // written; the game never does this, so the copy costs nothing in play.
+    Bitmap snapshot;
+    const Bitmap* from = &source;
+    if (from == &to) {
+        snapshot = source;
+        from = &snapshot;
+    }
+    if (width == sourceWidth && height == sourceHeight) {
+        Unstretched(to, *from, x, y, width, height, sourceX, sourceY, rop);
+    } else {
+        Stretched(to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    }
+}
+
+}  // namespace
+
 bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int height,
                 const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, std::uint32_t rop) {
-    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
-    if (rop != srcCopy && rop != srcAnd && rop != srcPaint) return false;
+    if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
     Target out(destination);
     Target in(source, &out);
     Bitmap* to = out.Pixels();
     const Bitmap* from = in.Pixels();
     if (to == nullptr || from == nullptr) return false;
-    // Drawing a bitmap onto itself reads from a snapshot so that no pixel is read after it was
-    // written; the game never does this, so the copy costs nothing in play.
-    Bitmap snapshot;
-    if (from == to) {
-        snapshot = *from;
-        from = &snapshot;
-    }
-    if (width == sourceWidth && height == sourceHeight) {
-        Unstretched(*to, *from, x, y, width, height, sourceX, sourceY, rop);
-    } else {
-        Stretched(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
-                  rop);
-    }
+    Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    return true;
+}
+
+bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& mirror, int x, int y,
+                        int width, int height, const DeviceContext& source, int sourceX,
+                        int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
+    if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
+    Target out(destination);
+    Target copy(mirror, &out);
+    Target in(source, &out);
+    const Bitmap* from = in.Pixels();
+    if (from == nullptr) return false;
+    if (Bitmap* second = copy.Pixels())
+        Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    Bitmap* to = out.Pixels();
+    if (to == nullptr) return false;
+    Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Inside the platform only: the window's visible pixels, shared between the thread that draws into
-// the window and the window thread that presents them. Hold the lock for one copy, never a frame.
+// the window and the window thread that presents them. Hold the lock for one copy (with its
+// mirror, see StretchBltMirrored), never a frame.
 #pragma once
 
 #include "platform/raster.h"
