@@ -92,6 +92,23 @@ TEST(Blits, InvalidArgumentsDrawNothing) {
     EXPECT_EQ(to->pixels, std::vector<std::uint32_t>(4, 7));
 }
 
+// The back buffer gets a bound picture's copy even when the window has no pixels to take it.
+TEST(Blits, MirroredCopyDrawsTheMirrorAlsoWhereTheDestinationHasNone) {
+    OwnedBitmap from = Filled(2, 2, 9);
+    OwnedBitmap to = Filled(3, 3, 0);
+    OwnedBitmap mirror = Filled(3, 3, 0);
+    EXPECT_TRUE(platform::StretchBltMirrored(Dc(to), Dc(mirror), 1, 1, 2, 2, Dc(from), 0, 0, 2, 2,
+                                             platform::srcCopy));
+    const std::vector<std::uint32_t> expected = {0, 0, 0, 0, 9, 9, 0, 9, 9};
+    EXPECT_EQ(to->pixels, expected);
+    EXPECT_EQ(mirror->pixels, expected);
+
+    OwnedBitmap alone = Filled(3, 3, 0);
+    EXPECT_FALSE(platform::StretchBltMirrored(DeviceContext::OfBitmap(nullptr), Dc(alone), 1, 1, 2,
+                                              2, Dc(from), 0, 0, 2, 2, platform::srcCopy));
+    EXPECT_EQ(alone->pixels, expected);
+}
+
 // Source 4 x 4 numbered 1..16; destination 4 x 4 of zeros.
 TEST(Blits, ClippingKeepsOnlyPixelsInsideBothBitmaps) {
     struct Case {
