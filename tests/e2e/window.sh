@@ -52,7 +52,8 @@ echo "close in play: exit code $EXIT_CODE after $EXIT_MS ms"
 
 # --- Runs closed at start-up: at the first caption, while loading, while measuring the speed -----
 for caption in "$titleCaption" "$loadingCaption" "$measuringCaption"; do
-    spy="$E2E_DIR/captions-start.txt"
+    # A file of its own: the spies of the runs before still write into theirs.
+    spy=$(mktemp "$E2E_DIR/spy.XXXX")
     start_caption_spy "$spy"
     workdir=$(make_workdir)
     printf '0,0,0\r\n' >"$workdir/setup.txt"  # no usable speed: it is measured
