@@ -16,26 +16,35 @@ std::atomic<std::size_t> liveBitmaps{0};
 
 // The pixels behind a device context for the length of one operation: a memory bitmap as it is,
 // or the window's visible pixels under their lock. Two window contexts share one lock, since every
-// window context means the one main window.
+// window context means the one main window. A bitmap about to be written first takes back what a
+// window left in it.
 class Target {
   public:
-    Target(const DeviceContext& context, const Target* sharing = nullptr) {
+    enum Use { reading, writing };
+    Target(const DeviceContext& context, Use use, Target* sharing = nullptr) {
         if (!context.IsWindow()) {
-            pixels = context.Bitmap();
-        } else if (sharing != nullptr && sharing->lock) {
-            pixels = sharing->pixels;
+            bitmap = context.Bitmap();
+            if (use == writing) TakeBackFromMirror(bitmap);
+        } else if (sharing != nullptr && sharing->window != nullptr) {
+            window = sharing->window;
         } else {
-            lock.emplace(context.Window());
-            pixels = lock->Pixels();
+            own.emplace(context.Window());
+            window = &*own;
         }
     }
-    Bitmap* Pixels() const {
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    Bitmap* Pixels() {
+        Bitmap* pixels = window != nullptr ? window->Pixels() : bitmap;
         return pixels != nullptr && !pixels->pixels.empty() ? pixels : nullptr;
     }
+    WindowPixelsLock* Window() const { return window; }
 
   private:
-    std::optional<WindowPixelsLock> lock;
-    Bitmap* pixels = nullptr;
+    std::optional<WindowPixelsLock> own;
+    WindowPixelsLock* window = nullptr;
+    Bitmap* bitmap = nullptr;
 };
 
 // Destination columns [lo, hi) of [start, start + length) that lie in [0, limit).
@@ -92,22 +101,29 @@ std::uint32_t Apply(std::uint32_t rop, std::uint32_t destination, std::uint32_t 
     return source;
 }
 
-void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
-                 int sourceX, int sourceY, std::uint32_t rop) {
-    // Clip against the destination and against the source in one go: a destination pixel is drawn
-    // only when its source pixel exists.
+// Where an unstretched copy lands on a destination of the given size: clipped against it and
+// against the source in one go, as a destination pixel is drawn only when its source pixel exists.
+PixelRect CopiedRect(int destinationWidth, int destinationHeight, const Bitmap& source, int x,
+                     int y, int width, int height, int sourceX, int sourceY) {
     int x0, x1, y0, y1, sx0, sx1, sy0, sy1;
-    ClipRange(x, width, destination.width, x0, x1);
-    ClipRange(y, height, destination.height, y0, y1);
+    ClipRange(x, width, destinationWidth, x0, x1);
+    ClipRange(y, height, destinationHeight, y0, y1);
     ClipRange(sourceX, width, source.width, sx0, sx1);
     ClipRange(sourceY, height, source.height, sy0, sy1);
     const int dx = sourceX - x;
     const int dy = sourceY - y;
-    x0 = std::max(x0, sx0 - dx);
-    x1 = std::min(x1, sx1 - dx);
-    y0 = std::max(y0, sy0 - dy);
-    y1 = std::min(y1, sy1 - dy);
-    if (x0 >= x1 || y0 >= y1) return;
+    return {std::max(x0, sx0 - dx), std::max(y0, sy0 - dy), std::min(x1, sx1 - dx),
+            std::min(y1, sy1 - dy)};
+}
+
+void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
+                 int sourceX, int sourceY, std::uint32_t rop) {
+    const PixelRect area = CopiedRect(destination.width, destination.height, source, x, y, width,
+                                      height, sourceX, sourceY);
+    if (area.IsEmpty()) return;
+    const int x0 = area.left, y0 = area.top, x1 = area.right, y1 = area.bottom;
+    const int dx = sourceX - x;
+    const int dy = sourceY - y;
     if (rop == srcCopy) {
         CopyRows(destination, source, x0, y0, x1, y1, dx, dy, CopyOp);
     } else if (rop == srcAnd) {
@@ -163,6 +179,7 @@ BitmapHandle CopyBitmap(const Bitmap& source) {
 
 void DeleteBitmap(BitmapHandle bitmap) {
     if (bitmap == nullptr) return;
+    TakeBackFromMirror(bitmap);
     delete bitmap;
     --liveBitmaps;
 }
@@ -201,8 +218,8 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
                 const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, std::uint32_t rop) {
     if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
-    Target out(destination);
-    Target in(source, &out);
+    Target out(destination, Target::writing);
+    Target in(source, Target::reading, &out);
     Bitmap* to = out.Pixels();
     const Bitmap* from = in.Pixels();
     if (to == nullptr || from == nullptr) return false;
@@ -210,18 +227,49 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
     return true;
 }
 
+namespace {
+
+// A plain copy into a memory mirror of a window that lands in the window nowhere the mirror does
+// not get it too: the window is told to show the mirror's copy rather than make its own.
+bool LeaveInMirror(WindowPixelsLock* window, const Bitmap& mirror, const Bitmap& from, int x, int y,
+                   int width, int height, int sourceX, int sourceY, int sourceWidth,
+                   int sourceHeight, std::uint32_t rop) {
+    if (window == nullptr || rop != srcCopy || width != sourceWidth || height != sourceHeight ||
+        &mirror == &from)
+        return false;
+    const PixelRect bounds = window->Bounds();
+    if (bounds.IsEmpty()) return false;
+    const PixelRect shown =
+        CopiedRect(bounds.right, bounds.bottom, from, x, y, width, height, sourceX, sourceY);
+    const PixelRect kept =
+        CopiedRect(mirror.width, mirror.height, from, x, y, width, height, sourceX, sourceY);
+    return kept.Contains(shown) && window->LeaveInMirror(mirror, shown);
+}
+
+}  // namespace
+
 bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& mirror, int x, int y,
                         int width, int height, const DeviceContext& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
     if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
-    Target out(destination);
-    Target copy(mirror, &out);
-    Target in(source, &out);
+    // The mirror is written in step with the window, under its lock: what the window left there
+    // is the window's to take back, below, not this Target's.
+    Target out(destination, Target::writing);
+    Target copy(mirror, Target::reading, &out);
+    Target in(source, Target::reading, &out);
     const Bitmap* from = in.Pixels();
     if (from == nullptr) return false;
-    if (Bitmap* second = copy.Pixels())
+    Bitmap* second = copy.Pixels();
+    const bool apart = destination.IsWindow() && !mirror.IsWindow() && !source.IsWindow();
+    if (apart && second != nullptr &&
+        LeaveInMirror(out.Window(), *second, *from, x, y, width, height, sourceX, sourceY,
+                      sourceWidth, sourceHeight, rop)) {
         Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+        return true;
+    }
     Bitmap* to = out.Pixels();
+    if (second != nullptr)
+        Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
     if (to == nullptr) return false;
     Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
     return true;
@@ -235,7 +283,7 @@ bool BitBlt(const DeviceContext& destination, int x, int y, int width, int heigh
 
 void FillBlack(const DeviceContext& destination, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
-    Target out(destination);
+    Target out(destination, Target::writing);
     Bitmap* to = out.Pixels();
     if (to == nullptr) return;
     int x0, x1, y0, y1;
@@ -248,7 +296,7 @@ void FillBlack(const DeviceContext& destination, int x, int y, int width, int he
 }
 
 ColorRef GetPixel(const DeviceContext& context, int x, int y) {
-    Target in(context);
+    Target in(context, Target::reading);
     const Bitmap* from = in.Pixels();
     if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height)
         return invalidColor;
@@ -256,7 +304,7 @@ ColorRef GetPixel(const DeviceContext& context, int x, int y) {
 }
 
 void SetPixel(const DeviceContext& context, int x, int y, ColorRef color) {
-    Target out(context);
+    Target out(context, Target::writing);
     Bitmap* to = out.Pixels();
     if (to == nullptr || x < 0 || y < 0 || x >= to->width || y >= to->height) return;
     to->pixels[static_cast<std::size_t>(y) * to->width + x] = SwapRedBlue(color);

@@ -76,9 +76,11 @@ class DeviceContext {
 bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int height,
                 const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, std::uint32_t rop);
-// The same into mirror first, then into destination, under one hold of the window's pixels: a
-// repaint of the window from the mirror, on the window thread, sees both copies or neither. The
-// mirror is drawn even where the destination has no pixels; the result is the destination's.
+// The same into mirror and into destination, under one hold of the window's pixels: a repaint of
+// the window from the mirror, on the window thread, sees both copies or neither. A plain copy into
+// a memory mirror of the window is made once: the window shows the mirror's copy until either
+// changes otherwise. The mirror is drawn even where the destination has no pixels; the result is
+// the destination's.
 bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& mirror, int x, int y,
                         int width, int height, const DeviceContext& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop);

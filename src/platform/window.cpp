@@ -160,6 +160,7 @@ void DestroyWindow(WindowHandle window) {
     {
         std::lock_guard lock(window->pixelsMutex);
         window->visible = Bitmap{};
+        ForgetMirrorLocked(window);
     }
     window->shown = Bitmap{};
     window->enlarged = Bitmap{};

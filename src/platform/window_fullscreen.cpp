@@ -91,7 +91,7 @@ void ToClientPoint(const WindowState* window, int& x, int& y) {
 void PresentEnlarged(WindowState* window, SDL_Surface* surface) {
     {
         std::lock_guard lock(window->pixelsMutex);
-        window->shown = window->visible;
+        CopyShown(window, window->shown);
     }
     const Bitmap& shown = window->shown;
     const WholeScale placement = FitWholeScale(shown.width, shown.height, surface->w, surface->h);

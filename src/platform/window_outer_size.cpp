@@ -35,6 +35,7 @@ void ResizeVisible(WindowState* window) {
     std::lock_guard lock(window->pixelsMutex);
     Bitmap& visible = window->visible;
     if (visible.width == width && visible.height == height) return;
+    TakeBackLocked(window);
     Bitmap resized{width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0)};
     const int keptWidth = std::min(width, visible.width);
     for (int y = 0; y < std::min(height, visible.height); ++y)

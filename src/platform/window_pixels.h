@@ -1,26 +1,51 @@
 // Inside the platform only: the window's visible pixels, shared between the thread that draws into
 // the window and the window thread that presents them. Hold the lock for one copy (with its
 // mirror, see StretchBltMirrored), never a frame.
+//
+// A plain copy drawn into both the window and its mirror (the back buffer) is kept once: the window
+// leaves that rectangle in the mirror, where the present reads it, until something else is drawn
+// into the window there or into the mirror anywhere.
 #pragma once
 
 #include "platform/raster.h"
 
 namespace platform {
 
+// Pixels [left, right) x [top, bottom); empty when either side is.
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+    bool Contains(const PixelRect& other) const {
+        return other.IsEmpty() || (left <= other.left && top <= other.top && right >= other.right &&
+                                   bottom >= other.bottom);
+    }
+};
+
 class WindowPixelsLock {
   public:
-    // A null window stands for the screen, that is the main window. Pixels() is null when there is
-    // no window (yet, or any more).
+    // A null window stands for the screen, that is the main window.
     explicit WindowPixelsLock(WindowHandle window);
     ~WindowPixelsLock();  // asks the window thread to present what was drawn
     WindowPixelsLock(const WindowPixelsLock&) = delete;
     WindowPixelsLock& operator=(const WindowPixelsLock&) = delete;
 
-    Bitmap* Pixels() const { return pixels; }
+    // Every pixel of the client area, to read or write: what was left in the mirror is copied in
+    // first. Null when there is no window (yet, or any more).
+    Bitmap* Pixels();
+    // The client area; empty when there is no window.
+    PixelRect Bounds() const;
+    // The window shows mirror's pixels in area from now on, instead of a copy of its own. Call it
+    // before area is drawn into mirror: an earlier area it does not cover is copied in first,
+    // while the mirror still holds what the window showed there. False (and nothing left) without
+    // a window, or while another window leaves pixels in a mirror.
+    bool LeaveInMirror(const Bitmap& mirror, const PixelRect& area);
 
   private:
     WindowState* state = nullptr;
-    Bitmap* pixels = nullptr;
 };
+
+// Before bitmap is changed other than through a mirrored copy, or deleted: what a window left in
+// it is copied into that window. Costs one atomic load for any other bitmap.
+void TakeBackFromMirror(const Bitmap* bitmap);
 
 }  // namespace platform

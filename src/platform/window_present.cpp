@@ -4,7 +4,6 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/window_pixels.h"
 #include "platform/window_state.h"
 
 namespace platform {
@@ -18,8 +17,16 @@ constexpr PresentClock::duration presentInterval = std::chrono::milliseconds(4);
 // How long the message loop waits with nothing to do before looking again.
 constexpr int idleWaitMs = 500;
 
-// The visible pixels into the window surface, in its format, over the part both cover.
-void CopyToSurface(const Bitmap& pixels, SDL_Surface* surface) {
+// The client area as shown into a surface of our own format.
+void CopyShownToSurface(const WindowState* window, SDL_Surface* surface) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    CopyShownPixels(window, PixelArea{static_cast<std::uint32_t*>(surface->pixels), surface->w,
+                                      surface->h, surface->pitch / 4});
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+// A picture of our format into a surface of another, over the part both cover.
+void ConvertToSurface(const Bitmap& pixels, SDL_Surface* surface) {
     const int width = std::min(surface->w, pixels.width);
     const int height = std::min(surface->h, pixels.height);
     if (width <= 0 || height <= 0) return;
@@ -43,11 +50,11 @@ void Present(WindowState* window) {
     {
         std::lock_guard lock(window->pixelsMutex);
         if (ownFormat)
-            CopyToSurface(window->visible, surface);
+            CopyShownToSurface(window, surface);
         else
-            window->shown = window->visible;
+            CopyShown(window, window->shown);
     }
-    if (!ownFormat) CopyToSurface(window->shown, surface);
+    if (!ownFormat) ConvertToSurface(window->shown, surface);
     SDL_UpdateWindowSurface(window->sdl);
 }
 
@@ -66,19 +73,6 @@ int PresentWhenDue(WindowState* window) {
     window->lastPresent = now;
     Present(window);
     return idleWaitMs;
-}
-
-WindowPixelsLock::WindowPixelsLock(WindowHandle window) : state(Resolve(window)) {
-    if (state == nullptr) return;
-    state->pixelsMutex.lock();
-    if (!state->visible.pixels.empty()) pixels = &state->visible;
-}
-
-WindowPixelsLock::~WindowPixelsLock() {
-    if (state == nullptr) return;
-    state->pixelsMutex.unlock();
-    // One present covers every copy made before it runs.
-    if (!state->presentPending.exchange(true) && !OnWindowThread(state)) Wake();
 }
 
 }  // namespace platform

@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "platform/raster.h"
+#include "platform/whole_scale.h"
 #include "platform/window.h"
+#include "platform/window_pixels.h"
 
 namespace platform {
 
@@ -69,9 +71,13 @@ struct WindowState {
     std::deque<SentRequest*> sent;
     std::string caption;
 
-    // The visible client pixels; held for one copy at a time.
+    // The visible client pixels; held for one copy at a time. Where left is not empty, the
+    // window shows mirror's pixels there instead of visible's (see window_pixels.h); mirror is
+    // also published for writers that check without the lock.
     std::mutex pixelsMutex;
     Bitmap visible;
+    PixelRect left;
+    std::atomic<const Bitmap*> mirror{nullptr};
 };
 
 // window.cpp: a null handle stands for the screen, that is the main window.
@@ -97,6 +103,15 @@ void FollowFrameChange(WindowState* window);
 
 // window_present.cpp
 int PresentWhenDue(WindowState* window);
+
+// window_pixels.cpp, with pixelsMutex held: the client area as the window shows it, into area
+// over the part both cover; and the pixels left in the mirror copied back into visible.
+void CopyShownPixels(const WindowState* window, const PixelArea& area);
+// The same into a bitmap of the client area's size.
+void CopyShown(const WindowState* window, Bitmap& shown);
+void TakeBackLocked(WindowState* window);
+// At the window's end: nothing is left in a mirror any more, and another window may leave some.
+void ForgetMirrorLocked(WindowState* window);
 
 // window_fullscreen.cpp: F11 and Alt+Enter switch between the window and fullscreen.
 bool IsFullscreenToggle(const SDL_KeyboardEvent& key);

@@ -2,7 +2,11 @@
 // pixels, what in the back buffer.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "gfx/assets.h"
 #include "gfx/fixtures.h"
@@ -65,6 +69,49 @@ TEST(CanvasOnWindow, BoundPutToScreenChangesWindowAndBackBufferAlike) {
         EXPECT_EQ(ScreenPixel(x, y), expected) << x << "," << y;
         EXPECT_EQ(BackBufferPixel(x, y), expected) << x << "," << y;
     }
+}
+
+// The window shows a bound put from the back buffer's copy: whatever then changes the back buffer
+// alone, or deletes it, must leave the window showing the put.
+TEST(CanvasOnWindow, WindowKeepsABoundPutWhatEverTheBackBufferGoesThrough) {
+    StartWindowOnce();
+    constexpr platform::ColorRef put = 0x00102030, later = 0x00405060;
+    Canvas canvas, smaller;
+    canvas.Bind();
+    smaller.Bind();
+    Fill(canvas, 8, 6, put);
+    Fill(smaller, 2, 2, later);
+    platform::BitmapHandle other = platform::CreateBitmap(64, 64);
+    const DeviceContext otherDC = DeviceContext::OfBitmap(other);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"pixel", [] { platform::SetPixel(screenDC, 33, 21, later); }},
+        {"fill", [] { platform::FillBlack(screenDC, 30, 20, 8, 6); }},
+        {"copy",
+         [&] { platform::BitBlt(screenDC, 30, 20, 8, 6, otherDC, 0, 0, platform::srcCopy); }},
+        {"smaller put", [&] { smaller.PutToScreen(36, 24, 0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        ClearAndSettle();
+        ASSERT_EQ(canvas.PutToScreen(30, 20, 0), 1);
+        change();
+        const bool putAgain = name == std::string("smaller put");
+        for (auto [x, y] : {std::pair{30, 20}, {33, 21}, {37, 25}})
+            EXPECT_EQ(ScreenPixel(x, y), putAgain && x == 37 ? later : put)
+                << name << " at " << x << "," << y;
+        EXPECT_EQ(ScreenPixel(38, 26), 0u) << name;
+    }
+    platform::DeleteBitmap(other);
+
+    // Deleted, the back buffer takes nothing of the window along.
+    ClearAndSettle();
+    platform::BitmapHandle mirror = platform::CreateBitmap(64, 64);
+    const DeviceContext mirrorDC = DeviceContext::OfBitmap(mirror);
+    const DeviceContext source = DeviceContext::OfBitmap(canvas.Bitmap());
+    ASSERT_TRUE(platform::StretchBltMirrored(DeviceContext::OfWindow(nullptr), mirrorDC, 3, 4, 8, 6,
+                                             source, 0, 0, 8, 6, platform::srcCopy));
+    platform::DeleteBitmap(mirror);
+    EXPECT_EQ(ScreenPixel(3, 4), put);
+    EXPECT_EQ(ScreenPixel(10, 9), put);
 }
 
 TEST(CanvasOnWindow, UnboundPutToScreenDrawsOnTheScreenOnly) {
