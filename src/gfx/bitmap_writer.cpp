@@ -76,8 +76,7 @@ int FetchRows(const platform::Bitmap* bitmap, int depth, std::size_t stride, std
     }
     const int width = bitmap->width;
     for (int row = 0; row < bitmap->height; ++row) {
-        const std::uint32_t* in =
-            bitmap->pixels.data() + static_cast<std::size_t>(bitmap->height - 1 - row) * width;
+        const std::uint32_t* in = platform::Row(*bitmap, bitmap->height - 1 - row);
         std::uint8_t* out = block + row * stride;
         for (int col = 0; col < width; ++col) {
             const std::uint32_t pixel = in[col];  // 0x00RRGGBB

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/scroll_pair.h"
 #include "platform/window_pixels.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ namespace platform {
 namespace {
 
 std::atomic<std::size_t> liveBitmaps{0};
+std::atomic<std::uint64_t> lastSerial{0};
 
 // The pixels behind a device context for the length of one operation: a memory bitmap as it is,
 // or the window's visible pixels under their lock. Two window contexts share one lock, since every
@@ -53,21 +55,25 @@ void ClipRange(int start, int length, int limit, int& lo, int& hi) {
     hi = static_cast<int>(std::min<long long>(static_cast<long long>(start) + length, limit));
 }
 
+// Stored rows left from row y to the end of pixels, where a bitmap's rows wrap round.
+int RowsBeforeWrap(const Bitmap& bitmap, int y) {
+    return bitmap.height - static_cast<int>(RowStart(bitmap, y) / bitmap.width);
+}
+
 template <typename Op>
 void CopyRows(Bitmap& destination, const Bitmap& source, int x0, int y0, int x1, int y1, int dx,
               int dy, Op op) {
-    int count = x1 - x0;
-    // Whole rows of two bitmaps of one width lie end to end: one run, which the copy streams.
-    if (count == destination.width && count == source.width) {
-        count *= y1 - y0;
-        y1 = y0 + 1;
-    }
-    for (int y = y0; y < y1; ++y) {
-        std::uint32_t* out =
-            destination.pixels.data() + static_cast<std::size_t>(y) * destination.width + x0;
-        const std::uint32_t* in =
-            source.pixels.data() + static_cast<std::size_t>(y + dy) * source.width + x0 + dx;
-        op(out, in, count);
+    const int count = x1 - x0;
+    // Whole rows of two bitmaps of one width lie end to end up to a wrap: one run, which the copy
+    // streams.
+    const bool whole = count == destination.width && count == source.width;
+    for (int y = y0; y < y1;) {
+        const int rows =
+            whole
+                ? std::min({y1 - y, RowsBeforeWrap(destination, y), RowsBeforeWrap(source, y + dy)})
+                : 1;
+        op(Row(destination, y) + x0, Row(source, y + dy) + x0 + dx, count * rows);
+        y += rows;
     }
 }
 
@@ -143,10 +149,8 @@ void Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int widt
     for (int row = y0; row < y1; ++row) {
         const long long sy = sourceY + static_cast<long long>(row - y) * sourceHeight / height;
         if (sy < 0 || sy >= source.height) continue;
-        const std::uint32_t* in =
-            source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
-        std::uint32_t* out =
-            destination.pixels.data() + static_cast<std::size_t>(row) * destination.width;
+        const std::uint32_t* in = Row(source, static_cast<int>(sy));
+        std::uint32_t* out = Row(destination, row);
         for (int col = x0; col < x1; ++col) {
             const long long sx = sourceX + static_cast<long long>(col - x) * sourceWidth / width;
             if (sx < 0 || sx >= source.width) continue;
@@ -156,6 +160,10 @@ void Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int widt
 }
 
 }  // namespace
+
+std::uint64_t NewBitmapSerial() {
+    return ++lastSerial;
+}
 
 BitmapHandle CreateBitmap(int width, int height) {
     if (width <= 0 || height <= 0 || width > maxBitmapSide || height > maxBitmapSide)
@@ -172,8 +180,10 @@ BitmapHandle CreateBitmap(int width, int height) {
 
 BitmapHandle CopyBitmap(const Bitmap& source) {
     BitmapHandle copy = CreateBitmap(source.width, source.height);
-    if (copy != nullptr && source.pixels.size() == copy->pixels.size())
-        copy->pixels = source.pixels;
+    if (copy == nullptr || source.pixels.size() != copy->pixels.size()) return copy;
+    // The copy's rows start at the top, for readers of its pixels.
+    for (int y = 0; y < source.height; ++y)
+        std::copy_n(Row(source, y), source.width, Row(*copy, y));
     return copy;
 }
 
@@ -212,6 +222,26 @@ void Draw(Bitmap& to, const Bitmap& source, int x, int y, int width, int height,
     }
 }
 
+// Where a drawing lands on to: for a stretch, the destination rectangle inside it.
+PixelRect DrawnArea(const Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
+                    int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
+    if (width == sourceWidth && height == sourceHeight)
+        return CopiedRect(to.width, to.height, from, x, y, width, height, sourceX, sourceY);
+    int x0, x1, y0, y1;
+    ClipRange(x, width, to.width, x0, x1);
+    ClipRange(y, height, to.height, y0, y1);
+    return {x0, y0, x1, y1};
+}
+
+// Draw into a memory bitmap, which the scroll pair hears of.
+void DrawIntoMemory(Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
+                    int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                    std::uint32_t rop) {
+    Draw(to, from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    NoteDrawn(
+        to, DrawnArea(to, from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight));
+}
+
 }  // namespace
 
 bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int height,
@@ -223,7 +253,18 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
     Bitmap* to = out.Pixels();
     const Bitmap* from = in.Pixels();
     if (to == nullptr || from == nullptr) return false;
-    Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    if (destination.IsWindow()) {
+        Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    } else if (!source.IsWindow() && IsWholeCopy(*to, *from, x, y, width, height, sourceX, sourceY,
+                                                 sourceWidth, sourceHeight, rop)) {
+        if (!ScrollCopy(*to, *from, y)) {
+            Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+            RememberCopy(*to, *from, y);
+        }
+    } else {
+        DrawIntoMemory(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                       rop);
+    }
     return true;
 }
 
@@ -264,12 +305,16 @@ bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& m
     if (apart && second != nullptr &&
         LeaveInMirror(out.Window(), *second, *from, x, y, width, height, sourceX, sourceY,
                       sourceWidth, sourceHeight, rop)) {
-        Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+        DrawIntoMemory(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth,
+                       sourceHeight, rop);
         return true;
     }
     Bitmap* to = out.Pixels();
-    if (second != nullptr)
+    if (second != nullptr && mirror.IsWindow())
         Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    else if (second != nullptr)
+        DrawIntoMemory(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth,
+                       sourceHeight, rop);
     if (to == nullptr) return false;
     Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
     return true;
@@ -289,10 +334,8 @@ void FillBlack(const DeviceContext& destination, int x, int y, int width, int he
     int x0, x1, y0, y1;
     ClipRange(x, width, to->width, x0, x1);
     ClipRange(y, height, to->height, y0, y1);
-    for (int row = y0; row < y1; ++row) {
-        auto first = to->pixels.begin() + static_cast<std::ptrdiff_t>(row) * to->width;
-        std::fill(first + x0, first + x1, 0u);
-    }
+    for (int row = y0; row < y1; ++row) std::fill(Row(*to, row) + x0, Row(*to, row) + x1, 0u);
+    if (!destination.IsWindow()) NoteDrawn(*to, {x0, y0, x1, y1});
 }
 
 ColorRef GetPixel(const DeviceContext& context, int x, int y) {
@@ -300,14 +343,15 @@ ColorRef GetPixel(const DeviceContext& context, int x, int y) {
     const Bitmap* from = in.Pixels();
     if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height)
         return invalidColor;
-    return SwapRedBlue(from->pixels[static_cast<std::size_t>(y) * from->width + x]);
+    return SwapRedBlue(Row(*from, y)[x]);
 }
 
 void SetPixel(const DeviceContext& context, int x, int y, ColorRef color) {
     Target out(context, Target::writing);
     Bitmap* to = out.Pixels();
     if (to == nullptr || x < 0 || y < 0 || x >= to->width || y >= to->height) return;
-    to->pixels[static_cast<std::size_t>(y) * to->width + x] = SwapRedBlue(color);
+    Row(*to, y)[x] = SwapRedBlue(color);
+    if (!context.IsWindow()) NoteDrawn(*to, {x, y, x + 1, y + 1});
 }
 
 }  // namespace platform

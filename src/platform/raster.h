@@ -16,13 +16,34 @@
 
 namespace platform {
 
-// Pixels are stored as the window presents them, 0x00RRGGBB, rows top to bottom. Colours cross the
-// interface as colour references, 0x00BBGGRR.
+// A number of its own for every bitmap made, copies aside: a bitmap this interface remembers is
+// known again by address and number, not by an address another bitmap may have taken over.
+std::uint64_t NewBitmapSerial();
+
+// Pixels are stored as the window presents them, 0x00RRGGBB, rows top to bottom from firstRow on,
+// wrapping round: a copy scrolls a bitmap by moving firstRow rather than its pixels, so reach rows
+// through Row(). Colours cross the interface as colour references, 0x00BBGGRR. Once a bitmap has
+// been drawn to or from, change its pixels only through this interface.
 struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    int firstRow = 0;
+    std::uint64_t serial = NewBitmapSerial();
 };
+
+// Where row y of the picture starts in pixels.
+inline std::size_t RowStart(const Bitmap& bitmap, int y) {
+    const int stored = y < bitmap.height - bitmap.firstRow ? y + bitmap.firstRow
+                                                           : y + bitmap.firstRow - bitmap.height;
+    return static_cast<std::size_t>(stored) * bitmap.width;
+}
+inline std::uint32_t* Row(Bitmap& bitmap, int y) {
+    return bitmap.pixels.data() + RowStart(bitmap, y);
+}
+inline const std::uint32_t* Row(const Bitmap& bitmap, int y) {
+    return bitmap.pixels.data() + RowStart(bitmap, y);
+}
 using BitmapHandle = Bitmap*;
 using ColorRef = std::uint32_t;
 

@@ -15,7 +15,7 @@ std::atomic<WindowState*> leavingWindow{nullptr};
 
 void CopyRowPart(std::uint32_t* out, const Bitmap& from, int y, int x0, int x1) {
     if (x1 <= x0) return;
-    std::memcpy(out + x0, from.pixels.data() + static_cast<std::size_t>(y) * from.width + x0,
+    std::memcpy(out + x0, Row(from, y) + x0,
                 static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
 }
 
@@ -59,8 +59,7 @@ void TakeBackLocked(WindowState* window) {
     const PixelRect& area = window->left;
     Bitmap& visible = window->visible;
     for (int y = area.top; y < area.bottom; ++y)
-        CopyRowPart(visible.pixels.data() + static_cast<std::size_t>(y) * visible.width, *mirror, y,
-                    area.left, area.right);
+        CopyRowPart(Row(visible, y), *mirror, y, area.left, area.right);
     window->left = {};
     window->mirror = nullptr;
 }

@@ -7,19 +7,10 @@
 // into the window there or into the mirror anywhere.
 #pragma once
 
+#include "platform/pixel_rect.h"
 #include "platform/raster.h"
 
 namespace platform {
-
-// Pixels [left, right) x [top, bottom); empty when either side is.
-struct PixelRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-    bool Contains(const PixelRect& other) const {
-        return other.IsEmpty() || (left <= other.left && top <= other.top && right >= other.right &&
-                                   bottom >= other.bottom);
-    }
-};
 
 class WindowPixelsLock {
   public:
