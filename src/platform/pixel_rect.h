@@ -8,9 +8,17 @@ struct PixelRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool IsEmpty() const { return left >= right || top >= bottom; }
     bool Contains(const PixelRect& other) const {
-        return other.IsEmpty() || (left <= other.left && top <= other.top &&
-                                   right >= other.right && bottom >= other.bottom);
+        return other.IsEmpty() || (left <= other.left && top <= other.top && right >= other.right &&
+                                   bottom >= other.bottom);
     }
 };
+
+// The smallest rectangle holding both.
+inline PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+            a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
 
 }  // namespace platform

@@ -271,20 +271,37 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
 namespace {
 
 // A plain copy into a memory mirror of a window that lands in the window nowhere the mirror does
-// not get it too: the window is told to show the mirror's copy rather than make its own.
-bool LeaveInMirror(WindowPixelsLock* window, const Bitmap& mirror, const Bitmap& from, int x, int y,
-                   int width, int height, int sourceX, int sourceY, int sourceWidth,
-                   int sourceHeight, std::uint32_t rop) {
+// not get it too: the window is told to show the mirror's copy rather than make its own, and
+// where the window surface may take it at once, it goes there in the same pass.
+bool CopyLeftInMirror(WindowPixelsLock* window, Bitmap& mirror, const Bitmap& from, int x, int y,
+                      int width, int height, int sourceX, int sourceY, int sourceWidth,
+                      int sourceHeight, std::uint32_t rop) {
     if (window == nullptr || rop != srcCopy || width != sourceWidth || height != sourceHeight ||
         &mirror == &from)
         return false;
     const PixelRect bounds = window->Bounds();
     if (bounds.IsEmpty()) return false;
-    const PixelRect shown =
-        CopiedRect(bounds.right, bounds.bottom, from, x, y, width, height, sourceX, sourceY);
     const PixelRect kept =
         CopiedRect(mirror.width, mirror.height, from, x, y, width, height, sourceX, sourceY);
-    return kept.Contains(shown) && window->LeaveInMirror(mirror, shown);
+    const PixelRect shown =
+        CopiedRect(bounds.right, bounds.bottom, from, x, y, width, height, sourceX, sourceY);
+    if (!kept.Contains(shown)) return false;
+    const PixelArea surface = window->Surface();
+    if (!window->LeaveInMirror(mirror, shown, surface.pixels != nullptr)) return false;
+    // Of what the window shows, the part the surface has room for.
+    const PixelRect direct{shown.left, shown.top, std::min(shown.right, surface.width),
+                           std::min(shown.bottom, surface.height)};
+    const int dx = sourceX - x;
+    const int dy = sourceY - y;
+    for (int row = kept.top; row < kept.bottom; ++row) {
+        const std::uint32_t* in = Row(from, row + dy);
+        std::copy(in + kept.left + dx, in + kept.right + dx, Row(mirror, row) + kept.left);
+        if (row >= direct.top && row < direct.bottom && direct.left < direct.right)
+            std::copy(in + direct.left + dx, in + direct.right + dx,
+                      surface.pixels + row * surface.pitch + direct.left);
+    }
+    NoteDrawn(mirror, kept);
+    return true;
 }
 
 }  // namespace
@@ -303,12 +320,9 @@ bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& m
     Bitmap* second = copy.Pixels();
     const bool apart = destination.IsWindow() && !mirror.IsWindow() && !source.IsWindow();
     if (apart && second != nullptr &&
-        LeaveInMirror(out.Window(), *second, *from, x, y, width, height, sourceX, sourceY,
-                      sourceWidth, sourceHeight, rop)) {
-        DrawIntoMemory(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth,
-                       sourceHeight, rop);
+        CopyLeftInMirror(out.Window(), *second, *from, x, y, width, height, sourceX, sourceY,
+                         sourceWidth, sourceHeight, rop))
         return true;
-    }
     Bitmap* to = out.Pixels();
     if (second != nullptr && mirror.IsWindow())
         Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);

@@ -36,7 +36,8 @@ Pair& pair = *new Pair;
 
 void CopyArea(Bitmap& to, const Bitmap& from, const PixelRect& area, int sourceRowOffset) {
     if (area.IsEmpty()) return;
-    const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * sizeof(std::uint32_t);
+    const std::size_t bytes =
+        static_cast<std::size_t>(area.right - area.left) * sizeof(std::uint32_t);
     for (int y = area.top; y < area.bottom; ++y)
         std::memmove(Row(to, y) + area.left, Row(from, y + sourceRowOffset) + area.left, bytes);
 }
@@ -86,10 +87,9 @@ void CatchUp(Bitmap& to, const Bitmap& from) {
 
 bool IsWholeCopy(const Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
                  int sourceX, int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
-    return rop == srcCopy && &to != &from && to.width == from.width &&
-           to.height == from.height && x == 0 && sourceX == 0 && sourceY == 0 &&
-           width == from.width && height == from.height && sourceWidth == width &&
-           sourceHeight == height && y >= 0 && y < to.height;
+    return rop == srcCopy && &to != &from && to.width == from.width && to.height == from.height &&
+           x == 0 && sourceX == 0 && sourceY == 0 && width == from.width && height == from.height &&
+           sourceWidth == width && sourceHeight == height && y >= 0 && y < to.height;
 }
 
 bool ScrollCopy(Bitmap& to, const Bitmap& from, int y) {

@@ -29,6 +29,7 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
                     Post(window, wmClose, 0, 0);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
+                    ChangeWhole(window);  // the window system has lost what it showed
                     window->invalid = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

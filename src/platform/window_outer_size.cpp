@@ -33,6 +33,7 @@ void ResizeVisible(WindowState* window) {
     int width = window->windowed.w, height = window->windowed.h;
     if (!window->fullscreen) SDL_GetWindowSize(window->sdl, &width, &height);
     std::lock_guard lock(window->pixelsMutex);
+    window->surface = {};  // resized, it is replaced at the next present
     Bitmap& visible = window->visible;
     if (visible.width == width && visible.height == height) return;
     TakeBackLocked(window);
@@ -42,6 +43,7 @@ void ResizeVisible(WindowState* window) {
         std::memcpy(&resized.pixels[std::size_t(y) * width],
                     &visible.pixels[std::size_t(y) * visible.width], std::size_t(keptWidth) * 4);
     visible = std::move(resized);
+    window->changed = {0, 0, width, height};
 }
 
 // A window manager redraws its frame after a style change in its own time (a fixed frame loses

@@ -35,6 +35,7 @@ WindowPixelsLock::~WindowPixelsLock() {
 Bitmap* WindowPixelsLock::Pixels() {
     if (state == nullptr || state->visible.pixels.empty()) return nullptr;
     TakeBackLocked(state);
+    state->changed = Bounds();
     return &state->visible;
 }
 
@@ -43,13 +44,19 @@ PixelRect WindowPixelsLock::Bounds() const {
     return {0, 0, state->visible.width, state->visible.height};
 }
 
-bool WindowPixelsLock::LeaveInMirror(const Bitmap& mirror, const PixelRect& area) {
+PixelArea WindowPixelsLock::Surface() const {
+    return state != nullptr && !state->visible.pixels.empty() ? state->surface : PixelArea{};
+}
+
+bool WindowPixelsLock::LeaveInMirror(const Bitmap& mirror, const PixelRect& area, bool onSurface) {
     if (state == nullptr || state->visible.pixels.empty()) return false;
     WindowState* expected = nullptr;
     if (!leavingWindow.compare_exchange_strong(expected, state) && expected != state) return false;
     if (state->mirror.load() != &mirror || !area.Contains(state->left)) TakeBackLocked(state);
     state->left = area;
     state->mirror = &mirror;
+    PixelRect& sent = onSurface ? state->drawnOnSurface : state->changed;
+    sent = Union(sent, area);
     return true;
 }
 
@@ -65,6 +72,7 @@ void TakeBackLocked(WindowState* window) {
 }
 
 void ForgetMirrorLocked(WindowState* window) {
+    window->surface = {};
     window->left = {};
     window->mirror = nullptr;
     WindowState* self = window;
@@ -78,29 +86,38 @@ void TakeBackFromMirror(const Bitmap* bitmap) {
     if (window->mirror.load() == bitmap) TakeBackLocked(window);
 }
 
-void CopyShownPixels(const WindowState* window, const PixelArea& area) {
+void CopyShownPixels(const WindowState* window, const PixelArea& area, const PixelRect& part) {
     const Bitmap& visible = window->visible;
     const Bitmap* mirror = window->mirror.load();
     const PixelRect& left = window->left;
-    const int width = std::min(area.width, visible.width);
-    const int height = std::min(area.height, visible.height);
-    for (int y = 0; y < height; ++y) {
+    const int x0 = std::max(part.left, 0), y0 = std::max(part.top, 0);
+    const int x1 = std::min({part.right, area.width, visible.width});
+    const int y1 = std::min({part.bottom, area.height, visible.height});
+    for (int y = y0; y < y1; ++y) {
         std::uint32_t* out = area.pixels + y * area.pitch;
         if (mirror == nullptr || y < left.top || y >= left.bottom) {
-            CopyRowPart(out, visible, y, 0, width);
+            CopyRowPart(out, visible, y, x0, x1);
             continue;
         }
-        CopyRowPart(out, visible, y, 0, std::min(left.left, width));
-        CopyRowPart(out, *mirror, y, left.left, std::min(left.right, width));
-        CopyRowPart(out, visible, y, std::min(left.right, width), width);
+        const int mirrorFrom = std::clamp(left.left, x0, x1);
+        const int mirrorTo = std::clamp(left.right, mirrorFrom, x1);
+        CopyRowPart(out, visible, y, x0, mirrorFrom);
+        CopyRowPart(out, *mirror, y, mirrorFrom, mirrorTo);
+        CopyRowPart(out, visible, y, mirrorTo, x1);
     }
+}
+
+void ChangeWhole(WindowState* window) {
+    std::lock_guard lock(window->pixelsMutex);
+    window->changed = {0, 0, window->visible.width, window->visible.height};
 }
 
 void CopyShown(const WindowState* window, Bitmap& shown) {
     shown.width = window->visible.width;
     shown.height = window->visible.height;
     shown.pixels.resize(window->visible.pixels.size());
-    CopyShownPixels(window, PixelArea{shown.pixels.data(), shown.width, shown.height, shown.width});
+    CopyShownPixels(window, PixelArea{shown.pixels.data(), shown.width, shown.height, shown.width},
+                    {0, 0, shown.width, shown.height});
 }
 
 }  // namespace platform

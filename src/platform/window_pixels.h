@@ -1,6 +1,6 @@
 // Inside the platform only: the window's visible pixels, shared between the thread that draws into
 // the window and the window thread that presents them. Hold the lock for one copy (with its
-// mirror, see StretchBltMirrored), never a frame.
+// mirror, see StretchBltMirrored), never a frame; the window thread holds it for one present.
 //
 // A plain copy drawn into both the window and its mirror (the back buffer) is kept once: the window
 // leaves that rectangle in the mirror, where the present reads it, until something else is drawn
@@ -9,6 +9,7 @@
 
 #include "platform/pixel_rect.h"
 #include "platform/raster.h"
+#include "platform/whole_scale.h"
 
 namespace platform {
 
@@ -27,9 +28,14 @@ class WindowPixelsLock {
     PixelRect Bounds() const;
     // The window shows mirror's pixels in area from now on, instead of a copy of its own. Call it
     // before area is drawn into mirror: an earlier area it does not cover is copied in first,
-    // while the mirror still holds what the window showed there. False (and nothing left) without
-    // a window, or while another window leaves pixels in a mirror.
-    bool LeaveInMirror(const Bitmap& mirror, const PixelRect& area);
+    // while the mirror still holds what the window showed there. With onSurface, area is also
+    // drawn into Surface(), and the next present sends it as it is. False (and nothing left)
+    // without a window, or while another window leaves pixels in a mirror.
+    bool LeaveInMirror(const Bitmap& mirror, const PixelRect& area, bool onSurface);
+    // The window surface, in the bitmaps' format, where what the window shows next may be drawn
+    // straight away; empty where the present has to copy it (fullscreen, a surface of another
+    // format, none yet).
+    PixelArea Surface() const;
 
   private:
     WindowState* state = nullptr;

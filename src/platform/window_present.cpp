@@ -17,12 +17,20 @@ constexpr PresentClock::duration presentInterval = std::chrono::milliseconds(4);
 // How long the message loop waits with nothing to do before looking again.
 constexpr int idleWaitMs = 500;
 
-// The client area as shown into a surface of our own format.
-void CopyShownToSurface(const WindowState* window, SDL_Surface* surface) {
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    CopyShownPixels(window, PixelArea{static_cast<std::uint32_t*>(surface->pixels), surface->w,
-                                      surface->h, surface->pitch / 4});
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+// What was drawn since the last present into a surface of our own format, which keeps the rest:
+// the whole where it is not the one presented to last. The part sent on to the window.
+PixelRect CopyChangedToSurface(WindowState* window, SDL_Surface* surface) {
+    const PixelArea area{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                         surface->pitch / 4};
+    const PixelArea& last = window->presentedTo;
+    if (area.pixels != last.pixels || area.width != last.width || area.height != last.height ||
+        area.pitch != last.pitch)
+        window->changed = {0, 0, window->visible.width, window->visible.height};
+    window->presentedTo = area;
+    const PixelRect part = window->changed;
+    window->changed = {};
+    CopyShownPixels(window, area, part);
+    return part;
 }
 
 // A picture of our format into a surface of another, over the part both cover.
@@ -37,24 +45,39 @@ void ConvertToSurface(const Bitmap& pixels, SDL_Surface* surface) {
 }
 
 void Present(WindowState* window) {
+    // Fetched under the lock: fetching may replace the surface drawing threads are copying into.
+    std::unique_lock lock(window->pixelsMutex);
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+    const bool ownFormat = surface != nullptr && !SDL_MUSTLOCK(surface) &&
+                           surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (!ownFormat || window->fullscreen) {
+        window->surface = {};
+        window->presentedTo = {};
+        window->drawnOnSurface = {};
+    }
     if (surface == nullptr) return;
     if (window->fullscreen) {
+        lock.unlock();
         PresentEnlarged(window, surface);
         SDL_UpdateWindowSurface(window->sdl);
         return;
     }
-    // Drawing waits for one plain copy at most: straight into a surface of our own format (X11 at
-    // depth 24, the dummy driver), else into a copy that is converted after the lock.
-    const bool ownFormat = surface->format->format == SDL_PIXELFORMAT_RGB888;
-    {
-        std::lock_guard lock(window->pixelsMutex);
-        if (ownFormat)
-            CopyShownToSurface(window, surface);
-        else
-            CopyShown(window, window->shown);
+    if (ownFormat) {
+        PixelRect part = Union(CopyChangedToSurface(window, surface), window->drawnOnSurface);
+        part.right = std::min(part.right, surface->w);
+        part.bottom = std::min(part.bottom, surface->h);
+        window->drawnOnSurface = {};
+        window->surface = window->presentedTo;
+        if (part.IsEmpty()) return;
+        // Still under the lock: nothing is drawn into the surface while it is being sent.
+        const SDL_Rect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};
+        SDL_UpdateWindowSurfaceRects(window->sdl, &rect, 1);
+        return;
     }
-    if (!ownFormat) ConvertToSurface(window->shown, surface);
+    // Drawing waits for one plain copy: the conversion runs after the lock.
+    CopyShown(window, window->shown);
+    lock.unlock();
+    ConvertToSurface(window->shown, surface);
     SDL_UpdateWindowSurface(window->sdl);
 }
 

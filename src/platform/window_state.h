@@ -78,6 +78,18 @@ struct WindowState {
     Bitmap visible;
     PixelRect left;
     std::atomic<const Bitmap*> mirror{nullptr};
+    // What was drawn since the last present: only that goes to the window surface, which keeps the
+    // rest. The whole client area after anything that may have cost the surface its pixels.
+    PixelRect changed;
+    // The window surface as the last present left it, where a plain copy into the window may go
+    // straight away (see WindowPixelsLock::Surface), and what was copied there since; empty from
+    // before anything may replace the surface until the present after.
+    PixelArea surface;
+    PixelRect drawnOnSurface;
+
+    // Window thread only: the surface the last present in the window went to; an enlarged present
+    // forgets it.
+    PixelArea presentedTo;
 };
 
 // window.cpp: a null handle stands for the screen, that is the main window.
@@ -104,14 +116,16 @@ void FollowFrameChange(WindowState* window);
 // window_present.cpp
 int PresentWhenDue(WindowState* window);
 
-// window_pixels.cpp, with pixelsMutex held: the client area as the window shows it, into area
-// over the part both cover; and the pixels left in the mirror copied back into visible.
-void CopyShownPixels(const WindowState* window, const PixelArea& area);
+// window_pixels.cpp, with pixelsMutex held: part of the client area as the window shows it, into
+// area over what both cover; and the pixels left in the mirror copied back into visible.
+void CopyShownPixels(const WindowState* window, const PixelArea& area, const PixelRect& part);
 // The same into a bitmap of the client area's size.
 void CopyShown(const WindowState* window, Bitmap& shown);
 void TakeBackLocked(WindowState* window);
 // At the window's end: nothing is left in a mirror any more, and another window may leave some.
 void ForgetMirrorLocked(WindowState* window);
+// Takes the lock: the next present sends the whole client area.
+void ChangeWhole(WindowState* window);
 
 // window_fullscreen.cpp: F11 and Alt+Enter switch between the window and fullscreen.
 bool IsFullscreenToggle(const SDL_KeyboardEvent& key);

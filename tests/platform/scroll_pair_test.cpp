@@ -45,7 +45,9 @@ class ScrollFixture {
                 if (x + sx < 0 || x + sx >= width || y + sy < 0 || y + sy >= height) continue;
                 std::uint32_t& out = model.At(x + sx, y + sy);
                 const std::uint32_t in = sprite->pixels[sy * 2 + sx];
-                out = rop == platform::srcAnd ? out & in : rop == platform::srcPaint ? out | in : in;
+                out = rop == platform::srcAnd     ? out & in
+                      : rop == platform::srcPaint ? out | in
+                                                  : in;
             }
         }
     }
@@ -55,8 +57,8 @@ class ScrollFixture {
         Bitmap* from = intoDrawn ? clean : drawn;
         Model& model = intoDrawn ? drawnModel : cleanModel;
         const Model source = intoDrawn ? cleanModel : drawnModel;
-        ASSERT_TRUE(platform::BitBlt(Dc(to), 0, y, width, height, Dc(from), 0, 0,
-                                     platform::srcCopy));
+        ASSERT_TRUE(
+            platform::BitBlt(Dc(to), 0, y, width, height, Dc(from), 0, 0, platform::srcCopy));
         for (int row = y; row < height; ++row)
             for (int x = 0; x < width; ++x) model.At(x, row) = source.pixels[(row - y) * width + x];
     }
@@ -95,7 +97,8 @@ class ScrollFixture {
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const std::uint32_t expected = model->At(x, y);
-                    wrong += platform::SwapRedBlue(platform::GetPixel(Dc(bitmap), x, y)) != expected;
+                    wrong +=
+                        platform::SwapRedBlue(platform::GetPixel(Dc(bitmap), x, y)) != expected;
                     wrong += copy->pixels[y * width + x] != expected;
                     wrong += platform::Row(*bitmap, y)[x] != expected;
                 }
@@ -132,11 +135,22 @@ TEST(Scrolling, WholeCopiesGiveThePixelsOfPlainOnes) {
         pictures.CopyWhole(true, scroll);
         pictures.DrawSprite(true, pick(0, width - 2), 0, platform::srcCopy);  // the entering row
         switch (pick(0, 9)) {  // now and then, something else happens to either picture
-            case 0: pictures.Paint(pick(0, 1) == 1, pick(0, width - 1), pick(0, height - 1), 0x123456); break;
-            case 1: pictures.Black(pick(0, 1) == 1, pick(-2, width), pick(-2, height), 3, 3); break;
-            case 2: pictures.DrawSprite(false, pick(-1, width - 1), pick(-1, height - 1), platform::srcPaint); break;
-            case 3: pictures.CopyWhole(false, pick(0, 2)); break;
-            case 4: pictures.Remake(pick(0, 1) == 1, 0x2000 + frame * 0x100); break;
+            case 0:
+                pictures.Paint(pick(0, 1) == 1, pick(0, width - 1), pick(0, height - 1), 0x123456);
+                break;
+            case 1:
+                pictures.Black(pick(0, 1) == 1, pick(-2, width), pick(-2, height), 3, 3);
+                break;
+            case 2:
+                pictures.DrawSprite(false, pick(-1, width - 1), pick(-1, height - 1),
+                                    platform::srcPaint);
+                break;
+            case 3:
+                pictures.CopyWhole(false, pick(0, 2));
+                break;
+            case 4:
+                pictures.Remake(pick(0, 1) == 1, 0x2000 + frame * 0x100);
+                break;
         }
         pictures.CopyWhole(false, 0);
         moved = moved || pictures.RowsMoved();
