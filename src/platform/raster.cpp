@@ -18,15 +18,20 @@ std::atomic<std::uint64_t> lastSerial{0};
 
 // The pixels behind a device context for the length of one operation: a memory bitmap as it is,
 // or the window's visible pixels under their lock. Two window contexts share one lock, since every
-// window context means the one main window. A bitmap about to be written first takes back what a
-// window left in it.
+// window context means the one main window. A bitmap first takes back what it left in the window
+// surface and, about to be written, what a window left in it; as a mirror, the mirrored copy
+// sees to that itself.
 class Target {
   public:
-    enum Use { reading, writing };
+    enum Use { reading, writing, mirroring };
     Target(const DeviceContext& context, Use use, Target* sharing = nullptr) {
         if (!context.IsWindow()) {
             bitmap = context.Bitmap();
-            if (use == writing) TakeBackFromMirror(bitmap);
+            if (use == mirroring) return;
+            if (sharing != nullptr && sharing->window != nullptr)
+                sharing->window->TakeBack(bitmap, use == writing);
+            else
+                TakeBackFromMirror(bitmap, use == writing);
         } else if (sharing != nullptr && sharing->window != nullptr) {
             window = sharing->window;
         } else {
@@ -189,7 +194,7 @@ BitmapHandle CopyBitmap(const Bitmap& source) {
 
 void DeleteBitmap(BitmapHandle bitmap) {
     if (bitmap == nullptr) return;
-    TakeBackFromMirror(bitmap);
+    TakeBackFromMirror(bitmap, true);
     delete bitmap;
     --liveBitmaps;
 }
@@ -286,19 +291,19 @@ bool CopyLeftInMirror(WindowPixelsLock* window, Bitmap& mirror, const Bitmap& fr
     const PixelRect shown =
         CopiedRect(bounds.right, bounds.bottom, from, x, y, width, height, sourceX, sourceY);
     if (!kept.Contains(shown)) return false;
+    // Straight into the surface where it holds all the mirror gets: the mirror leaves it there.
     const PixelArea surface = window->Surface();
-    if (!window->LeaveInMirror(mirror, shown, surface.pixels != nullptr)) return false;
-    // Of what the window shows, the part the surface has room for.
-    const PixelRect direct{shown.left, shown.top, std::min(shown.right, surface.width),
-                           std::min(shown.bottom, surface.height)};
+    const bool direct = surface.pixels != nullptr && kept.left == shown.left &&
+                        kept.top == shown.top && kept.right == shown.right &&
+                        kept.bottom == shown.bottom && shown.right <= surface.width &&
+                        shown.bottom <= surface.height;
+    if (!window->LeaveInMirror(mirror, shown, direct)) return false;
     const int dx = sourceX - x;
     const int dy = sourceY - y;
     for (int row = kept.top; row < kept.bottom; ++row) {
-        const std::uint32_t* in = Row(from, row + dy);
-        std::copy(in + kept.left + dx, in + kept.right + dx, Row(mirror, row) + kept.left);
-        if (row >= direct.top && row < direct.bottom && direct.left < direct.right)
-            std::copy(in + direct.left + dx, in + direct.right + dx,
-                      surface.pixels + row * surface.pitch + direct.left);
+        const std::uint32_t* in = Row(from, row + dy) + dx;
+        std::uint32_t* out = direct ? surface.pixels + row * surface.pitch : Row(mirror, row);
+        std::copy(in + kept.left, in + kept.right, out + kept.left);
     }
     NoteDrawn(mirror, kept);
     return true;
@@ -313,7 +318,7 @@ bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& m
     // The mirror is written in step with the window, under its lock: what the window left there
     // is the window's to take back, below, not this Target's.
     Target out(destination, Target::writing);
-    Target copy(mirror, Target::reading, &out);
+    Target copy(mirror, Target::mirroring, &out);
     Target in(source, Target::reading, &out);
     const Bitmap* from = in.Pixels();
     if (from == nullptr) return false;

@@ -159,8 +159,8 @@ void DestroyWindow(WindowHandle window) {
     window->done.notify_all();
     {
         std::lock_guard lock(window->pixelsMutex);
-        window->visible = Bitmap{};
         ForgetMirrorLocked(window);
+        window->visible = Bitmap{};
     }
     window->shown = Bitmap{};
     window->enlarged = Bitmap{};

@@ -33,7 +33,7 @@ void ResizeVisible(WindowState* window) {
     int width = window->windowed.w, height = window->windowed.h;
     if (!window->fullscreen) SDL_GetWindowSize(window->sdl, &width, &height);
     std::lock_guard lock(window->pixelsMutex);
-    window->surface = {};  // resized, it is replaced at the next present
+    DropSurfaceLocked(window);  // resized, it is replaced at the next present
     Bitmap& visible = window->visible;
     if (visible.width == width && visible.height == height) return;
     TakeBackLocked(window);

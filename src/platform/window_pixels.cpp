@@ -48,21 +48,42 @@ PixelArea WindowPixelsLock::Surface() const {
     return state != nullptr && !state->visible.pixels.empty() ? state->surface : PixelArea{};
 }
 
-bool WindowPixelsLock::LeaveInMirror(const Bitmap& mirror, const PixelRect& area, bool onSurface) {
+bool WindowPixelsLock::LeaveInMirror(Bitmap& mirror, const PixelRect& area, bool onSurface) {
     if (state == nullptr || state->visible.pixels.empty()) return false;
     WindowState* expected = nullptr;
     if (!leavingWindow.compare_exchange_strong(expected, state) && expected != state) return false;
+    // A new area covering the old one holds everything the mirror left anywhere.
     if (state->mirror.load() != &mirror || !area.Contains(state->left)) TakeBackLocked(state);
     state->left = area;
     state->mirror = &mirror;
+    state->leftInSurface = onSurface;
     PixelRect& sent = onSurface ? state->drawnOnSurface : state->changed;
     sent = Union(sent, area);
     return true;
 }
 
+void WindowPixelsLock::TakeBack(const Bitmap* bitmap, bool writing) {
+    if (state == nullptr || bitmap == nullptr || state->mirror.load() != bitmap) return;
+    if (writing)
+        TakeBackLocked(state);
+    else
+        MirrorFromSurfaceLocked(state);
+}
+
+void MirrorFromSurfaceLocked(WindowState* window) {
+    if (!window->leftInSurface.exchange(false)) return;
+    Bitmap& mirror = *window->mirror.load();
+    const PixelRect& area = window->left;
+    const PixelArea& surface = window->surface;
+    for (int y = area.top; y < area.bottom; ++y)
+        std::memcpy(Row(mirror, y) + area.left, surface.pixels + y * surface.pitch + area.left,
+                    static_cast<std::size_t>(area.right - area.left) * sizeof(std::uint32_t));
+}
+
 void TakeBackLocked(WindowState* window) {
     const Bitmap* mirror = window->mirror.load();
     if (mirror == nullptr) return;
+    MirrorFromSurfaceLocked(window);
     const PixelRect& area = window->left;
     Bitmap& visible = window->visible;
     for (int y = area.top; y < area.bottom; ++y)
@@ -71,22 +92,35 @@ void TakeBackLocked(WindowState* window) {
     window->mirror = nullptr;
 }
 
-void ForgetMirrorLocked(WindowState* window) {
+void DropSurfaceLocked(WindowState* window) {
+    MirrorFromSurfaceLocked(window);
     window->surface = {};
+    window->changed = Union(window->changed, window->drawnOnSurface);
+    window->drawnOnSurface = {};
+}
+
+void ForgetMirrorLocked(WindowState* window) {
+    DropSurfaceLocked(window);
     window->left = {};
     window->mirror = nullptr;
     WindowState* self = window;
     leavingWindow.compare_exchange_strong(self, nullptr);
 }
 
-void TakeBackFromMirror(const Bitmap* bitmap) {
+void TakeBackFromMirror(const Bitmap* bitmap, bool writing) {
     WindowState* window = leavingWindow.load();
     if (window == nullptr || bitmap == nullptr || window->mirror.load() != bitmap) return;
+    if (!writing && !window->leftInSurface.load()) return;
     std::lock_guard lock(window->pixelsMutex);
-    if (window->mirror.load() == bitmap) TakeBackLocked(window);
+    if (window->mirror.load() != bitmap) return;
+    if (writing)
+        TakeBackLocked(window);
+    else
+        MirrorFromSurfaceLocked(window);
 }
 
 void CopyShownPixels(const WindowState* window, const PixelArea& area, const PixelRect& part) {
+    // The surface is dropped before a present copies anywhere else.
     const Bitmap& visible = window->visible;
     const Bitmap* mirror = window->mirror.load();
     const PixelRect& left = window->left;
@@ -102,7 +136,8 @@ void CopyShownPixels(const WindowState* window, const PixelArea& area, const Pix
         const int mirrorFrom = std::clamp(left.left, x0, x1);
         const int mirrorTo = std::clamp(left.right, mirrorFrom, x1);
         CopyRowPart(out, visible, y, x0, mirrorFrom);
-        CopyRowPart(out, *mirror, y, mirrorFrom, mirrorTo);
+        // Left in the surface, the pixels are where they are going.
+        if (!window->leftInSurface.load()) CopyRowPart(out, *mirror, y, mirrorFrom, mirrorTo);
         CopyRowPart(out, visible, y, mirrorTo, x1);
     }
 }

@@ -4,7 +4,8 @@
 //
 // A plain copy drawn into both the window and its mirror (the back buffer) is kept once: the window
 // leaves that rectangle in the mirror, where the present reads it, until something else is drawn
-// into the window there or into the mirror anywhere.
+// into the window there or into the mirror anywhere. Where the window surface takes the copy at
+// once, the mirror in turn leaves it there, until the mirror is read or the surface may go.
 #pragma once
 
 #include "platform/pixel_rect.h"
@@ -31,18 +32,21 @@ class WindowPixelsLock {
     // while the mirror still holds what the window showed there. With onSurface, area is also
     // drawn into Surface(), and the next present sends it as it is. False (and nothing left)
     // without a window, or while another window leaves pixels in a mirror.
-    bool LeaveInMirror(const Bitmap& mirror, const PixelRect& area, bool onSurface);
+    bool LeaveInMirror(Bitmap& mirror, const PixelRect& area, bool onSurface);
+    // Before bitmap is read (or, writing, changed) while this lock is held: TakeBackFromMirror.
+    void TakeBack(const Bitmap* bitmap, bool writing);
     // The window surface, in the bitmaps' format, where what the window shows next may be drawn
-    // straight away; empty where the present has to copy it (fullscreen, a surface of another
-    // format, none yet).
+    // straight away, the mirror leaving it there; empty where the present has to copy it
+    // (fullscreen, a surface of another format, none yet).
     PixelArea Surface() const;
 
   private:
     WindowState* state = nullptr;
 };
 
-// Before bitmap is changed other than through a mirrored copy, or deleted: what a window left in
-// it is copied into that window. Costs one atomic load for any other bitmap.
-void TakeBackFromMirror(const Bitmap* bitmap);
+// Before bitmap is read other than through a mirrored copy: what it left in a window surface comes
+// back into it. Before it is changed so, or deleted (writing): also what a window left in it goes
+// into that window. Costs an atomic load or two for any other bitmap.
+void TakeBackFromMirror(const Bitmap* bitmap, bool writing);
 
 }  // namespace platform

@@ -45,15 +45,19 @@ void ConvertToSurface(const Bitmap& pixels, SDL_Surface* surface) {
 }
 
 void Present(WindowState* window) {
-    // Fetched under the lock: fetching may replace the surface drawing threads are copying into.
+    // Fetched under the lock, and the surface dropped first where fetching replaces it (at a
+    // new size): drawing threads copy into it, and the mirror may leave pixels there.
     std::unique_lock lock(window->pixelsMutex);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    if (window->fullscreen || width != window->surface.width || height != window->surface.height)
+        DropSurfaceLocked(window);
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     const bool ownFormat = surface != nullptr && !SDL_MUSTLOCK(surface) &&
                            surface->format->format == SDL_PIXELFORMAT_RGB888;
     if (!ownFormat || window->fullscreen) {
-        window->surface = {};
+        DropSurfaceLocked(window);
         window->presentedTo = {};
-        window->drawnOnSurface = {};
     }
     if (surface == nullptr) return;
     if (window->fullscreen) {

@@ -72,12 +72,14 @@ struct WindowState {
     std::string caption;
 
     // The visible client pixels; held for one copy at a time. Where left is not empty, the
-    // window shows mirror's pixels there instead of visible's (see window_pixels.h); mirror is
-    // also published for writers that check without the lock.
+    // window shows mirror's pixels there instead of visible's (see window_pixels.h), and with
+    // leftInSurface the mirror's are in turn the window surface's; both are also published for
+    // users of the mirror that check without the lock.
     std::mutex pixelsMutex;
     Bitmap visible;
     PixelRect left;
-    std::atomic<const Bitmap*> mirror{nullptr};
+    std::atomic<Bitmap*> mirror{nullptr};
+    std::atomic<bool> leftInSurface{false};
     // What was drawn since the last present: only that goes to the window surface, which keeps the
     // rest. The whole client area after anything that may have cost the surface its pixels.
     PixelRect changed;
@@ -122,6 +124,11 @@ void CopyShownPixels(const WindowState* window, const PixelArea& area, const Pix
 // The same into a bitmap of the client area's size.
 void CopyShown(const WindowState* window, Bitmap& shown);
 void TakeBackLocked(WindowState* window);
+// What the mirror left in the surface back into the mirror.
+void MirrorFromSurfaceLocked(WindowState* window);
+// The surface is not to be drawn into any more, as it may be replaced: what the mirror left there
+// goes back into the mirror, and what was drawn there is presented anew.
+void DropSurfaceLocked(WindowState* window);
 // At the window's end: nothing is left in a mirror any more, and another window may leave some.
 void ForgetMirrorLocked(WindowState* window);
 // Takes the lock: the next present sends the whole client area.

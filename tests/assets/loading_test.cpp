@@ -186,13 +186,13 @@ Rgb TileColor(int tile) {
 
 // The opening screen in the back buffer: tile places of tileAt(row, col), black below y 474.
 void ExpectOpeningScreen(const std::function<int(int, int)>& tileAt) {
-    const platform::Bitmap& back = *screenDC.Bitmap();
     int wrong = 0;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 512; ++x) {
             const int tile = y < 474 ? tileAt(y / 16, x / 16) : -1;
             const Rgb expected = tile >= 0 && tile <= 50 ? TileColor(tile) : 0;
-            if (back.pixels[y * back.width + x] != expected && ++wrong <= 5) {
+            const Rgb stored = platform::SwapRedBlue(platform::GetPixel(screenDC, x, y));
+            if (stored != expected && ++wrong <= 5) {
                 ADD_FAILURE() << "pixel " << x << "," << y << " expected tile " << tile;
             }
         }

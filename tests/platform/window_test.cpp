@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/raster.h"
 #include "platform/window_pixels.h"
 #include "support/test_support.h"
 
@@ -186,6 +188,54 @@ TEST_F(WindowTest, CaptionStyleAndPlacementAreCarriedOut) {
     ASSERT_NE(lock.Pixels(), nullptr);
     EXPECT_EQ(lock.Pixels()->width, 640);
     EXPECT_EQ(lock.Pixels()->height, 490);
+}
+
+// The window surface as the last present left it, read under the lock presents take.
+std::uint32_t SurfacePixel(WindowHandle window, int x, int y, int* width = nullptr) {
+    WindowPixelsLock lock(window);
+    const PixelArea surface = lock.Surface();
+    if (width != nullptr) *width = surface.width;
+    return surface.pixels != nullptr ? surface.pixels[y * surface.pitch + x] : invalidColor;
+}
+
+TEST_F(WindowTest, AMirroredCopyReachesTheSurfaceAndStaysWhateverTheMirrorGoesThrough) {
+    constexpr std::uint32_t put = 0x00112233;
+    Bitmap* mirror = CreateBitmap(700, 500);
+    Bitmap* frame = CreateBitmap(8, 6);
+    const DeviceContext windowDC = DeviceContext::OfWindow(window);
+    const DeviceContext mirrorDC = DeviceContext::OfBitmap(mirror);
+    auto Put = [&] {
+        return StretchBltMirrored(windowDC, mirrorDC, 10, 20, 8, 6, DeviceContext::OfBitmap(frame),
+                                  0, 0, 8, 6, srcCopy);
+    };
+    // The first copy goes through the window's own pixels; once a present has left a surface, the
+    // next goes straight into it, and the mirror is written only when it is read.
+    for (std::uint32_t color : {0x00445566u, put}) {
+        std::fill(frame->pixels.begin(), frame->pixels.end(), color);
+        ASSERT_TRUE(Put());
+        EXPECT_TRUE(WaitUntil([&] { return SurfacePixel(window, 17, 25) == color; })) << color;
+    }
+    EXPECT_EQ(mirror->pixels[25 * 700 + 17], 0x00445566u);
+    EXPECT_EQ(GetPixel(mirrorDC, 17, 25), SwapRedBlue(put));
+
+    // The mirror changed alone: the window keeps showing the copy.
+    ASSERT_TRUE(Put());
+    SetPixel(mirrorDC, 12, 22, 0x00FFFFFF);
+    FillBlack(mirrorDC, 16, 24, 2, 2);
+    EXPECT_EQ(GetPixel(windowDC, 12, 22), SwapRedBlue(put));
+    EXPECT_EQ(GetPixel(windowDC, 17, 25), SwapRedBlue(put));
+    EXPECT_TRUE(WaitUntil([&] { return SurfacePixel(window, 12, 22) == put; }));
+    EXPECT_EQ(GetPixel(mirrorDC, 12, 22), 0x00FFFFFFu);
+
+    // A new size replaces the surface: the copy is on the new one, and the mirror kept it.
+    ASSERT_TRUE(Put());
+    SetWindowPos(window, 0, 0, 600, 400);
+    int width = 0;
+    EXPECT_TRUE(
+        WaitUntil([&] { return SurfacePixel(window, 17, 25, &width) == put && width == 600; }));
+    EXPECT_EQ(GetPixel(mirrorDC, 17, 25), SwapRedBlue(put));
+    DeleteBitmap(frame);
+    DeleteBitmap(mirror);
 }
 
 TEST_F(WindowTest, IconIsSentToTheWindowThread) {
