@@ -23,7 +23,8 @@ std::uint64_t NewBitmapSerial();
 // Pixels are stored as the window presents them, 0x00RRGGBB, rows top to bottom from firstRow on,
 // wrapping round: a copy scrolls a bitmap by moving firstRow rather than its pixels, so reach rows
 // through Row(). Colours cross the interface as colour references, 0x00BBGGRR. Once a bitmap has
-// been drawn to or from, change its pixels only through this interface.
+// been drawn to or from, change its pixels only through this interface, and read a window's
+// mirror (see StretchBltMirrored) only through it too.
 struct Bitmap {
     int width = 0;
     int height = 0;
@@ -99,9 +100,9 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
                 int sourceHeight, std::uint32_t rop);
 // The same into mirror and into destination, under one hold of the window's pixels: a repaint of
 // the window from the mirror, on the window thread, sees both copies or neither. A plain copy into
-// a memory mirror of the window is made once: the window shows the mirror's copy until either
-// changes otherwise. The mirror is drawn even where the destination has no pixels; the result is
-// the destination's.
+// a memory mirror of the window is made once, where possible straight into the window surface,
+// which the mirror then reads back from when it is next used. The mirror is drawn even where the
+// destination has no pixels; the result is the destination's.
 bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& mirror, int x, int y,
                         int width, int height, const DeviceContext& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop);
