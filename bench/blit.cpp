@@ -9,28 +9,35 @@
 
 namespace {
 
+// Two sources: copied in turn, every whole copy is made, where copying one source again and again
+// would find the destination holding it already.
 struct Frames {
     Frames()
         : destination(platform::CreateBitmap(frameWidth, frameHeight)),
-          source(platform::CreateBitmap(frameWidth, frameHeight)) {
+          source(platform::CreateBitmap(frameWidth, frameHeight)),
+          otherSource(platform::CreateBitmap(frameWidth, frameHeight)) {
         for (std::size_t i = 0; i < source->pixels.size(); ++i) {
             source->pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFF;
+            otherSource->pixels[i] = source->pixels[i] ^ 0x00FFFFFF;
         }
     }
     ~Frames() {
-        platform::DeleteBitmap(destination);
-        platform::DeleteBitmap(source);
+        for (platform::BitmapHandle bitmap : {destination, source, otherSource})
+            platform::DeleteBitmap(bitmap);
     }
     platform::BitmapHandle destination;
     platform::BitmapHandle source;
+    platform::BitmapHandle otherSource;
 };
 
 void Blit(benchmark::State& state, std::uint32_t rop) {
     Frames frames;
     const auto to = platform::DeviceContext::OfBitmap(frames.destination);
-    const auto from = platform::DeviceContext::OfBitmap(frames.source);
+    const platform::DeviceContext from[] = {platform::DeviceContext::OfBitmap(frames.source),
+                                            platform::DeviceContext::OfBitmap(frames.otherSource)};
+    std::size_t turn = 0;
     for (auto _ : state) {
-        platform::BitBlt(to, 0, 0, frameWidth, frameHeight, from, 0, 0, rop);
+        platform::BitBlt(to, 0, 0, frameWidth, frameHeight, from[turn++ % 2], 0, 0, rop);
         benchmark::DoNotOptimize(frames.destination->pixels.data());
         benchmark::ClobberMemory();
     }

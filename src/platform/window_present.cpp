@@ -52,7 +52,10 @@ void Present(WindowState* window) {
     SDL_GetWindowSize(window->sdl, &width, &height);
     if (window->fullscreen || width != window->surface.width || height != window->surface.height)
         DropSurfaceLocked(window);
-    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+    // While published, the surface is kept as it is: only fetching it again may free it.
+    SDL_Surface* surface =
+        window->surface.pixels != nullptr ? window->sdlSurface : SDL_GetWindowSurface(window->sdl);
+    window->sdlSurface = surface;
     const bool ownFormat = surface != nullptr && !SDL_MUSTLOCK(surface) &&
                            surface->format->format == SDL_PIXELFORMAT_RGB888;
     if (!ownFormat || window->fullscreen) {

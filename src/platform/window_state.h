@@ -89,8 +89,9 @@ struct WindowState {
     PixelArea surface;
     PixelRect drawnOnSurface;
 
-    // Window thread only: the surface the last present in the window went to; an enlarged present
-    // forgets it.
+    // Window thread only: the surface the last present in the window went to, as SDL gave it and
+    // as pixels; an enlarged present forgets it.
+    SDL_Surface* sdlSurface = nullptr;
     PixelArea presentedTo;
 };
 
