@@ -7,11 +7,17 @@ namespace platform {
 struct PixelRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool IsEmpty() const { return left >= right || top >= bottom; }
+    bool operator==(const PixelRect&) const = default;
     bool Contains(const PixelRect& other) const {
         return other.IsEmpty() || (left <= other.left && top <= other.top && right >= other.right &&
                                    bottom >= other.bottom);
     }
 };
+
+// All of a width x height area.
+inline PixelRect WholeArea(int width, int height) {
+    return {0, 0, width, height};
+}
 
 // The smallest rectangle holding both.
 inline PixelRect Union(const PixelRect& a, const PixelRect& b) {

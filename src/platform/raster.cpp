@@ -293,10 +293,8 @@ bool CopyLeftInMirror(WindowPixelsLock* window, Bitmap& mirror, const Bitmap& fr
     if (!kept.Contains(shown)) return false;
     // Straight into the surface where it holds all the mirror gets: the mirror leaves it there.
     const PixelArea surface = window->Surface();
-    const bool direct = surface.pixels != nullptr && kept.left == shown.left &&
-                        kept.top == shown.top && kept.right == shown.right &&
-                        kept.bottom == shown.bottom && shown.right <= surface.width &&
-                        shown.bottom <= surface.height;
+    const bool direct = surface.pixels != nullptr && kept == shown &&
+                        WholeArea(surface.width, surface.height).Contains(shown);
     if (!window->LeaveInMirror(mirror, shown, direct)) return false;
     const int dx = sourceX - x;
     const int dy = sourceY - y;

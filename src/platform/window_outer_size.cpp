@@ -43,7 +43,7 @@ void ResizeVisible(WindowState* window) {
         std::memcpy(&resized.pixels[std::size_t(y) * width],
                     &visible.pixels[std::size_t(y) * visible.width], std::size_t(keptWidth) * 4);
     visible = std::move(resized);
-    window->changed = {0, 0, width, height};
+    window->changed = WholeArea(width, height);
 }
 
 // A window manager redraws its frame after a style change in its own time (a fixed frame loses

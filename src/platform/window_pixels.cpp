@@ -41,7 +41,7 @@ Bitmap* WindowPixelsLock::Pixels() {
 
 PixelRect WindowPixelsLock::Bounds() const {
     if (state == nullptr || state->visible.pixels.empty()) return {};
-    return {0, 0, state->visible.width, state->visible.height};
+    return WholeArea(state->visible.width, state->visible.height);
 }
 
 PixelArea WindowPixelsLock::Surface() const {
@@ -144,7 +144,7 @@ void CopyShownPixels(const WindowState* window, const PixelArea& area, const Pix
 
 void ChangeWhole(WindowState* window) {
     std::lock_guard lock(window->pixelsMutex);
-    window->changed = {0, 0, window->visible.width, window->visible.height};
+    window->changed = WholeArea(window->visible.width, window->visible.height);
 }
 
 void CopyShown(const WindowState* window, Bitmap& shown) {
@@ -152,7 +152,7 @@ void CopyShown(const WindowState* window, Bitmap& shown) {
     shown.height = window->visible.height;
     shown.pixels.resize(window->visible.pixels.size());
     CopyShownPixels(window, PixelArea{shown.pixels.data(), shown.width, shown.height, shown.width},
-                    {0, 0, shown.width, shown.height});
+                    WholeArea(shown.width, shown.height));
 }
 
 }  // namespace platform

@@ -25,7 +25,7 @@ PixelRect CopyChangedToSurface(WindowState* window, SDL_Surface* surface) {
     const PixelArea& last = window->presentedTo;
     if (area.pixels != last.pixels || area.width != last.width || area.height != last.height ||
         area.pitch != last.pitch)
-        window->changed = {0, 0, window->visible.width, window->visible.height};
+        window->changed = WholeArea(window->visible.width, window->visible.height);
     window->presentedTo = area;
     const PixelRect part = window->changed;
     window->changed = {};
