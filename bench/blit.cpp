@@ -6,6 +6,7 @@
 
 #include "gfx/assets.h"
 #include "platform/raster.h"
+#include "platform/raster_core.h"
 
 namespace {
 
@@ -16,9 +17,13 @@ struct Frames {
         : destination(platform::CreateBitmap(frameWidth, frameHeight)),
           source(platform::CreateBitmap(frameWidth, frameHeight)),
           otherSource(platform::CreateBitmap(frameWidth, frameHeight)) {
-        for (std::size_t i = 0; i < source->pixels.size(); ++i) {
-            source->pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFF;
-            otherSource->pixels[i] = source->pixels[i] ^ 0x00FFFFFF;
+        const platform::RowWriter one(*source), other(*otherSource);
+        for (int y = 0; y < frameHeight; ++y) {
+            for (int x = 0; x < frameWidth; ++x) {
+                const std::size_t i = std::size_t(y) * frameWidth + x;
+                one.Row(y)[x] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFF;
+                other.Row(y)[x] = one.Row(y)[x] ^ 0x00FFFFFF;
+            }
         }
     }
     ~Frames() {
@@ -38,7 +43,7 @@ void Blit(benchmark::State& state, std::uint32_t rop) {
     std::size_t turn = 0;
     for (auto _ : state) {
         platform::BitBlt(to, 0, 0, frameWidth, frameHeight, from[turn++ % 2], 0, 0, rop);
-        benchmark::DoNotOptimize(frames.destination->pixels.data());
+        benchmark::DoNotOptimize(frames.destination);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
@@ -46,10 +51,13 @@ void Blit(benchmark::State& state, std::uint32_t rop) {
 
 void BM_Memcpy(benchmark::State& state) {
     Frames frames;
-    const std::size_t bytes = frames.source->pixels.size() * sizeof(std::uint32_t);
+    const std::size_t bytes = std::size_t(frameWidth) * frameHeight * sizeof(std::uint32_t);
+    // Fresh bitmaps: their rows lie end to end from the first.
+    std::uint32_t* to = platform::Row(*frames.destination, 0);
+    const std::uint32_t* from = platform::Row(*frames.source, 0);
     for (auto _ : state) {
-        std::memcpy(frames.destination->pixels.data(), frames.source->pixels.data(), bytes);
-        benchmark::DoNotOptimize(frames.destination->pixels.data());
+        std::memcpy(to, from, bytes);
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));

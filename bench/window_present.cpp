@@ -4,12 +4,14 @@
 // FullscreenPresent is the work of a present in fullscreen, apart from the window system's own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <thread>
 
+#include "platform/raster_core.h"
 #include "platform/whole_scale.h"
 #include "platform/window.h"
 #include "platform/window_pixels.h"
@@ -66,7 +68,9 @@ void DrawAndPresent(benchmark::State& state) {
         state.ResumeTiming();
         {
             WindowPixelsLock lock(window);
-            for (std::uint32_t& pixel : lock.Pixels()->pixels) pixel = shade;
+            Bitmap* visible = lock->Visible(true);
+            for (int y = 0; y < visible->Height(); ++y)
+                std::fill_n(Row(*visible, y), visible->Width(), shade);
         }
         ++shade;
         RoundTrip(window);
@@ -82,10 +86,10 @@ void FullscreenPresent(benchmark::State& state) {
     const int areaWidth = static_cast<int>(state.range(0));
     const int areaHeight = static_cast<int>(state.range(1));
     const std::size_t areaPixels = std::size_t(areaWidth) * areaHeight;
-    Bitmap visible{640, 490, std::vector<std::uint32_t>(640 * 490)};
+    PixelBuffer visible{640, 490, std::vector<std::uint32_t>(640 * 490)};
     for (std::size_t i = 0; i < visible.pixels.size(); ++i)
         visible.pixels[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFF;
-    Bitmap shown = visible;
+    PixelBuffer shown = visible;
     std::vector<std::uint32_t> area(areaPixels), copy(areaPixels), source(areaPixels, 0x123456);
     const WholeScale placement = FitWholeScale(640, 490, areaWidth, areaHeight);
     Clock::duration presentTime{}, memcpyTime{};

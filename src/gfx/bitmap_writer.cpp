@@ -66,7 +66,7 @@ int NearestEntry(const std::vector<PaletteEntry>& palette, std::uint32_t pixel) 
 // the colour table into table. Returns the number of rows stored.
 int FetchRows(const platform::Bitmap* bitmap, int depth, std::size_t stride, std::uint8_t* block,
               std::uint8_t* table) {
-    if (bitmap == nullptr || bitmap->pixels.empty()) return 0;
+    if (bitmap == nullptr || bitmap->IsEmpty()) return 0;
     const std::vector<PaletteEntry> palette = Palette(depth);
     for (std::size_t index = 0; index < palette.size(); ++index) {
         table[index * 4 + 0] = palette[index].blue;
@@ -74,9 +74,10 @@ int FetchRows(const platform::Bitmap* bitmap, int depth, std::size_t stride, std
         table[index * 4 + 2] = palette[index].red;
         table[index * 4 + 3] = 0;
     }
-    const int width = bitmap->width;
-    for (int row = 0; row < bitmap->height; ++row) {
-        const std::uint32_t* in = platform::Row(*bitmap, bitmap->height - 1 - row);
+    const platform::RowReader rows(*bitmap);
+    const int width = rows.Width();
+    for (int row = 0; row < rows.Height(); ++row) {
+        const std::uint32_t* in = rows.Row(rows.Height() - 1 - row);
         std::uint8_t* out = block + row * stride;
         for (int col = 0; col < width; ++col) {
             const std::uint32_t pixel = in[col];  // 0x00RRGGBB
@@ -104,7 +105,7 @@ int FetchRows(const platform::Bitmap* bitmap, int depth, std::size_t stride, std
             }
         }
     }
-    return bitmap->height;
+    return rows.Height();
 }
 
 int Fail(platform::WindowHandle owner, std::string_view message) {
@@ -116,8 +117,8 @@ int Fail(platform::WindowHandle owner, std::string_view message) {
 
 int WriteBitmapFile(platform::BitmapHandle bitmap, std::string_view backslashPath, int depth,
                     platform::WindowHandle owner) {
-    const int width = bitmap != nullptr ? bitmap->width : 0;
-    const int height = bitmap != nullptr ? bitmap->height : 0;
+    const int width = bitmap != nullptr ? bitmap->Width() : 0;
+    const int height = bitmap != nullptr ? bitmap->Height() : 0;
     if (depth == 0) depth = bitmap != nullptr ? bitmapOwnDepth : 0;
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return 0;

@@ -21,11 +21,11 @@ void Canvas::Bind() {
 }
 
 int Canvas::Width() const {
-    return bitmap != nullptr ? bitmap->width : 0;
+    return bitmap != nullptr ? bitmap->Width() : 0;
 }
 
 int Canvas::Height() const {
-    return bitmap != nullptr ? bitmap->height : 0;
+    return bitmap != nullptr ? bitmap->Height() : 0;
 }
 
 void Canvas::DeleteBitmap() {

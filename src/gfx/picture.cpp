@@ -144,12 +144,15 @@ void Picture::StartSampling(platform::BitmapHandle image) {
 
 void Picture::SampleWorker() {
     platform::BitmapHandle copy = sampleBitmap;
-    const int w = copy != nullptr ? copy->width : 0;
-    const int h = copy != nullptr ? copy->height : 0;
+    const int w = copy != nullptr ? copy->Width() : 0;
+    const int h = copy != nullptr ? copy->Height() : 0;
     pixels.assign(static_cast<std::size_t>(w) * h, 0);
     bool stopped = false;
+    // The copy is the sampler's own: holding its rows throughout keeps nobody waiting.
+    std::optional<platform::RowReader> rows;
+    if (copy != nullptr) rows.emplace(*copy);
     for (int row = 0; row < h && !stopped; ++row) {
-        const std::uint32_t* in = copy->pixels.data() + static_cast<std::size_t>(row) * w;
+        const std::uint32_t* in = rows->Row(row);
         std::uint32_t* out = pixels.data() + static_cast<std::size_t>(row) * w;
         for (int col = 0; col < w; ++col) {
             out[col] = platform::SwapRedBlue(in[col]);  // sampled as colour references
@@ -165,6 +168,7 @@ void Picture::SampleWorker() {
         }
         stopped = stopRequested;
     }
+    rows.reset();
     platform::DeleteBitmap(copy);
     sampleBitmap = nullptr;
     if (!stopped) {

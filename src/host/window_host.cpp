@@ -59,6 +59,8 @@ platform::LResult ScreenWindowProc(platform::WindowHandle window, std::uint32_t 
                                   std::to_string(screenHeight) + " pixels could not be made";
                 return -1;
             }
+            // The repaint below reads it on this thread while the game draws into it on its own.
+            platform::ShareWithWindow(*backBuffer, window);
             screenDC = platform::DeviceContext::OfBitmap(backBuffer);
             return 0;
         case platform::wmPaint:

@@ -118,10 +118,11 @@ BitmapHandle DecodeBitFields(std::span<const std::uint8_t> bytes, const BmpLayou
     if (bitmap == nullptr) return nullptr;
     const std::size_t stride = (static_cast<std::size_t>(width) * layout.bitCount + 31) / 32 * 4;
     const std::size_t pixelBytes = static_cast<std::size_t>(layout.bitCount) / 8;
+    const RowWriter rows(*bitmap);
     for (int row = 0; row < height; ++row) {
         const int stored = layout.height < 0 ? row : height - 1 - row;
         const std::uint8_t* in = &bytes[layout.offBits + stored * stride];
-        std::uint32_t* out = bitmap->pixels.data() + static_cast<std::size_t>(row) * width;
+        std::uint32_t* out = rows.Row(row);
         for (int col = 0; col < width; ++col, in += pixelBytes) {
             const std::uint32_t pixel = pixelBytes == 2 ? ReadLe16(in) : ReadLe32(in);
             out[col] = (Level(pixel, red) << 16) | (Level(pixel, green) << 8) | Level(pixel, blue);
@@ -143,11 +144,11 @@ BitmapHandle FromSurface(SDL_Surface* decoded) {
     if (surface != nullptr) {
         bitmap = CreateBitmap(surface->w, surface->h);
         if (bitmap != nullptr && SDL_LockSurface(surface) == 0) {
+            const RowWriter rows(*bitmap);
             for (int row = 0; row < surface->h; ++row) {
                 const auto* in = reinterpret_cast<const std::uint32_t*>(
                     static_cast<const std::uint8_t*>(surface->pixels) + row * surface->pitch);
-                std::uint32_t* out =
-                    bitmap->pixels.data() + static_cast<std::size_t>(row) * surface->w;
+                std::uint32_t* out = rows.Row(row);
                 for (int col = 0; col < surface->w; ++col) out[col] = in[col] & 0x00FFFFFF;
             }
             SDL_UnlockSurface(surface);
@@ -245,11 +246,12 @@ class GifReader {
         BitmapHandle bitmap = CreateBitmap(screenWidth, screenHeight);
         if (bitmap == nullptr) return nullptr;
         const bool interlaced = (flags & 0x40) != 0;
+        const RowWriter rows(*bitmap);
         for (std::size_t i = 0; i < decoded; ++i) {
             const int row = RowOf(static_cast<int>(i / width), height, interlaced);
             const int x = left + static_cast<int>(i % width), y = top + row;
             if (x >= screenWidth || y >= screenHeight || indices[i] == transparent) continue;
-            bitmap->pixels[static_cast<std::size_t>(y) * screenWidth + x] = table[indices[i]];
+            rows.Row(y)[x] = table[indices[i]];
         }
         return bitmap;
     }

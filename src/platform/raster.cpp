@@ -6,8 +6,10 @@
 #include <new>
 #include <optional>
 
+#include "platform/raster_core.h"
 #include "platform/scroll_pair.h"
 #include "platform/window_pixels.h"
+#include "platform/window_state.h"
 
 namespace platform {
 
@@ -17,40 +19,47 @@ std::atomic<std::size_t> liveBitmaps{0};
 std::atomic<std::uint64_t> lastSerial{0};
 
 // The pixels behind a device context for the length of one operation: a memory bitmap as it is,
-// or the window's visible pixels under their lock. Two window contexts share one lock, since every
-// window context means the one main window. A bitmap first takes back what it left in the window
-// surface and, about to be written, what a window left in it; as a mirror, the mirrored copy
-// sees to that itself.
+// or the window's visible pixels. The window's pixels are locked for a window context and for a
+// bitmap shared with the window, once for both sides of a copy: every window context and every
+// shared bitmap means the one main window. Before a shared bitmap is written, the window takes
+// back what it lent it; as a mirror, the mirrored copy sees to that itself.
 class Target {
   public:
     enum Use { reading, writing, mirroring };
-    Target(const DeviceContext& context, Use use, Target* sharing = nullptr) {
+    Target(const DeviceContext& context, Use use, Target* sharing = nullptr) : use(use) {
+        WindowHandle window = context.Window();
         if (!context.IsWindow()) {
             bitmap = context.Bitmap();
-            if (use == mirroring) return;
-            if (sharing != nullptr && sharing->window != nullptr)
-                sharing->window->TakeBack(bitmap, use == writing);
-            else
-                TakeBackFromMirror(bitmap, use == writing);
-        } else if (sharing != nullptr && sharing->window != nullptr) {
-            window = sharing->window;
-        } else {
-            own.emplace(context.Window());
-            window = &*own;
+            if (bitmap == nullptr || RasterCore::SharedWith(*bitmap) == nullptr) return;
+            window = RasterCore::SharedWith(*bitmap);
         }
+        WindowState* state = Resolve(window);
+        if (sharing != nullptr && sharing->state == state && sharing->pixels != nullptr) {
+            pixels = sharing->pixels;
+        } else {
+            own.emplace(state);
+            pixels = own->Pixels();
+        }
+        this->state = state;
+        if (pixels != nullptr && bitmap != nullptr && use == writing)
+            pixels->TakeBackFromMirror(*bitmap);
     }
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
 
     Bitmap* Pixels() {
-        Bitmap* pixels = window != nullptr ? window->Pixels() : bitmap;
-        return pixels != nullptr && !pixels->pixels.empty() ? pixels : nullptr;
+        Bitmap* target = bitmap;
+        if (target == nullptr && pixels != nullptr) target = pixels->Visible(use != reading);
+        return target != nullptr && !target->IsEmpty() ? target : nullptr;
     }
-    WindowPixelsLock* Window() const { return window; }
+    // The window's pixels this operation holds, if any.
+    WindowPixels* Window() const { return pixels; }
 
   private:
+    Use use;
     std::optional<WindowPixelsLock> own;
-    WindowPixelsLock* window = nullptr;
+    WindowState* state = nullptr;
+    WindowPixels* pixels = nullptr;
     Bitmap* bitmap = nullptr;
 };
 
@@ -60,23 +69,17 @@ void ClipRange(int start, int length, int limit, int& lo, int& hi) {
     hi = static_cast<int>(std::min<long long>(static_cast<long long>(start) + length, limit));
 }
 
-// Stored rows left from row y to the end of pixels, where a bitmap's rows wrap round.
-int RowsBeforeWrap(const Bitmap& bitmap, int y) {
-    return bitmap.height - static_cast<int>(RowStart(bitmap, y) / bitmap.width);
-}
-
 template <typename Op>
 void CopyRows(Bitmap& destination, const Bitmap& source, int x0, int y0, int x1, int y1, int dx,
               int dy, Op op) {
     const int count = x1 - x0;
     // Whole rows of two bitmaps of one width lie end to end up to a wrap: one run, which the copy
     // streams.
-    const bool whole = count == destination.width && count == source.width;
+    const bool whole = count == destination.Width() && count == source.Width();
     for (int y = y0; y < y1;) {
-        const int rows =
-            whole
-                ? std::min({y1 - y, RowsBeforeWrap(destination, y), RowsBeforeWrap(source, y + dy)})
-                : 1;
+        const int rows = whole ? std::min({y1 - y, RasterCore::RowsBeforeWrap(destination, y),
+                                           RasterCore::RowsBeforeWrap(source, y + dy)})
+                               : 1;
         op(Row(destination, y) + x0, Row(source, y + dy) + x0 + dx, count * rows);
         y += rows;
     }
@@ -119,8 +122,8 @@ PixelRect CopiedRect(int destinationWidth, int destinationHeight, const Bitmap& 
     int x0, x1, y0, y1, sx0, sx1, sy0, sy1;
     ClipRange(x, width, destinationWidth, x0, x1);
     ClipRange(y, height, destinationHeight, y0, y1);
-    ClipRange(sourceX, width, source.width, sx0, sx1);
-    ClipRange(sourceY, height, source.height, sy0, sy1);
+    ClipRange(sourceX, width, source.Width(), sx0, sx1);
+    ClipRange(sourceY, height, source.Height(), sy0, sy1);
     const int dx = sourceX - x;
     const int dy = sourceY - y;
     return {std::max(x0, sx0 - dx), std::max(y0, sy0 - dy), std::min(x1, sx1 - dx),
@@ -129,8 +132,8 @@ PixelRect CopiedRect(int destinationWidth, int destinationHeight, const Bitmap& 
 
 void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
                  int sourceX, int sourceY, std::uint32_t rop) {
-    const PixelRect area = CopiedRect(destination.width, destination.height, source, x, y, width,
-                                      height, sourceX, sourceY);
+    const PixelRect area = CopiedRect(destination.Width(), destination.Height(), source, x, y,
+                                      width, height, sourceX, sourceY);
     if (area.IsEmpty()) return;
     const int x0 = area.left, y0 = area.top, x1 = area.right, y1 = area.bottom;
     const int dx = sourceX - x;
@@ -149,16 +152,16 @@ void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int wi
 void Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
                int sourceX, int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
     int x0, x1, y0, y1;
-    ClipRange(x, width, destination.width, x0, x1);
-    ClipRange(y, height, destination.height, y0, y1);
+    ClipRange(x, width, destination.Width(), x0, x1);
+    ClipRange(y, height, destination.Height(), y0, y1);
     for (int row = y0; row < y1; ++row) {
         const long long sy = sourceY + static_cast<long long>(row - y) * sourceHeight / height;
-        if (sy < 0 || sy >= source.height) continue;
+        if (sy < 0 || sy >= source.Height()) continue;
         const std::uint32_t* in = Row(source, static_cast<int>(sy));
         std::uint32_t* out = Row(destination, row);
         for (int col = x0; col < x1; ++col) {
             const long long sx = sourceX + static_cast<long long>(col - x) * sourceWidth / width;
-            if (sx < 0 || sx >= source.width) continue;
+            if (sx < 0 || sx >= source.Width()) continue;
             out[col] = Apply(rop, out[col], in[sx]);
         }
     }
@@ -166,16 +169,37 @@ void Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int widt
 
 }  // namespace
 
-std::uint64_t NewBitmapSerial() {
-    return ++lastSerial;
+Bitmap::Bitmap(int width, int height)
+    : width(width),
+      height(height),
+      pixels(static_cast<std::size_t>(width) * height),
+      serial(++lastSerial) {}
+
+RowReader::RowReader(const Bitmap& bitmap) : bitmap(bitmap) {
+    if (bitmap.sharedWith != nullptr) lock = std::make_unique<WindowPixelsLock>(bitmap.sharedWith);
+}
+RowReader::~RowReader() = default;
+const std::uint32_t* RowReader::Row(int y) const {
+    return RasterCore::Row(bitmap, y);
+}
+
+RowWriter::RowWriter(Bitmap& bitmap) : bitmap(bitmap) {
+    if (bitmap.sharedWith == nullptr) return;
+    lock = std::make_unique<WindowPixelsLock>(bitmap.sharedWith);
+    if (lock->Pixels() != nullptr) lock->Pixels()->TakeBackFromMirror(bitmap);
+}
+RowWriter::~RowWriter() {
+    NoteDrawn(bitmap, WholeArea(bitmap.width, bitmap.height));
+}
+std::uint32_t* RowWriter::Row(int y) const {
+    return RasterCore::Row(bitmap, y);
 }
 
 BitmapHandle CreateBitmap(int width, int height) {
     if (width <= 0 || height <= 0 || width > maxBitmapSide || height > maxBitmapSide)
         return nullptr;
     try {
-        auto* bitmap = new Bitmap{
-            width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+        auto* bitmap = new Bitmap(RasterCore::Make(width, height));
         ++liveBitmaps;
         return bitmap;
     } catch (const std::bad_alloc&) {
@@ -184,19 +208,24 @@ BitmapHandle CreateBitmap(int width, int height) {
 }
 
 BitmapHandle CopyBitmap(const Bitmap& source) {
-    BitmapHandle copy = CreateBitmap(source.width, source.height);
-    if (copy == nullptr || source.pixels.size() != copy->pixels.size()) return copy;
-    // The copy's rows start at the top, for readers of its pixels.
-    for (int y = 0; y < source.height; ++y)
-        std::copy_n(Row(source, y), source.width, Row(*copy, y));
+    Target in(DeviceContext::OfBitmap(const_cast<Bitmap*>(&source)), Target::reading);
+    BitmapHandle copy = CreateBitmap(source.Width(), source.Height());
+    if (copy == nullptr || source.IsEmpty()) return copy;
+    // The copy's rows start at the top.
+    for (int y = 0; y < source.Height(); ++y)
+        std::copy_n(Row(source, y), source.Width(), Row(*copy, y));
     return copy;
 }
 
 void DeleteBitmap(BitmapHandle bitmap) {
     if (bitmap == nullptr) return;
-    TakeBackFromMirror(bitmap, true);
+    { Target gone(DeviceContext::OfBitmap(bitmap), Target::writing); }
     delete bitmap;
     --liveBitmaps;
+}
+
+void ShareWithWindow(Bitmap& bitmap, WindowHandle window) {
+    RasterCore::Share(bitmap, Resolve(window));
 }
 
 std::size_t LiveBitmapCount() {
@@ -231,10 +260,10 @@ void Draw(Bitmap& to, const Bitmap& source, int x, int y, int width, int height,
 PixelRect DrawnArea(const Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
                     int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
     if (width == sourceWidth && height == sourceHeight)
-        return CopiedRect(to.width, to.height, from, x, y, width, height, sourceX, sourceY);
+        return CopiedRect(to.Width(), to.Height(), from, x, y, width, height, sourceX, sourceY);
     int x0, x1, y0, y1;
-    ClipRange(x, width, to.width, x0, x1);
-    ClipRange(y, height, to.height, y0, y1);
+    ClipRange(x, width, to.Width(), x0, x1);
+    ClipRange(y, height, to.Height(), y0, y1);
     return {x0, y0, x1, y1};
 }
 
@@ -275,34 +304,21 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
 
 namespace {
 
-// A plain copy into a memory mirror of a window that lands in the window nowhere the mirror does
-// not get it too: the window is told to show the mirror's copy rather than make its own, and
-// where the window surface may take it at once, it goes there in the same pass.
-bool CopyLeftInMirror(WindowPixelsLock* window, Bitmap& mirror, const Bitmap& from, int x, int y,
+// A plain copy into a mirror shared with the window that lands in the window nowhere the mirror
+// does not get it too: made once, into the mirror, which the window shows there from now on.
+bool CopyLentToMirror(WindowPixels& window, Bitmap& mirror, const Bitmap& from, int x, int y,
                       int width, int height, int sourceX, int sourceY, int sourceWidth,
                       int sourceHeight, std::uint32_t rop) {
-    if (window == nullptr || rop != srcCopy || width != sourceWidth || height != sourceHeight ||
-        &mirror == &from)
+    if (rop != srcCopy || width != sourceWidth || height != sourceHeight || &mirror == &from)
         return false;
-    const PixelRect bounds = window->Bounds();
+    const PixelRect bounds = window.Bounds();
     if (bounds.IsEmpty()) return false;
     const PixelRect kept =
-        CopiedRect(mirror.width, mirror.height, from, x, y, width, height, sourceX, sourceY);
+        CopiedRect(mirror.Width(), mirror.Height(), from, x, y, width, height, sourceX, sourceY);
     const PixelRect shown =
         CopiedRect(bounds.right, bounds.bottom, from, x, y, width, height, sourceX, sourceY);
-    if (!kept.Contains(shown)) return false;
-    // Straight into the surface where it holds all the mirror gets: the mirror leaves it there.
-    const PixelArea surface = window->Surface();
-    const bool direct = surface.pixels != nullptr && kept == shown &&
-                        WholeArea(surface.width, surface.height).Contains(shown);
-    if (!window->LeaveInMirror(mirror, shown, direct)) return false;
-    const int dx = sourceX - x;
-    const int dy = sourceY - y;
-    for (int row = kept.top; row < kept.bottom; ++row) {
-        const std::uint32_t* in = Row(from, row + dy) + dx;
-        std::uint32_t* out = direct ? surface.pixels + row * surface.pitch : Row(mirror, row);
-        std::copy(in + kept.left, in + kept.right, out + kept.left);
-    }
+    if (!kept.Contains(shown) || !window.LendToMirror(mirror, shown)) return false;
+    Unstretched(mirror, from, x, y, width, height, sourceX, sourceY, rop);
     NoteDrawn(mirror, kept);
     return true;
 }
@@ -313,19 +329,21 @@ bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& m
                         int width, int height, const DeviceContext& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
     if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
-    // The mirror is written in step with the window, under its lock: what the window left there
-    // is the window's to take back, below, not this Target's.
+    // The mirror is written in step with the window, under its lock: what the window lent it is
+    // the window's to take back, below, not this Target's.
     Target out(destination, Target::writing);
     Target copy(mirror, Target::mirroring, &out);
     Target in(source, Target::reading, &out);
     const Bitmap* from = in.Pixels();
     if (from == nullptr) return false;
     Bitmap* second = copy.Pixels();
-    const bool apart = destination.IsWindow() && !mirror.IsWindow() && !source.IsWindow();
-    if (apart && second != nullptr &&
-        CopyLeftInMirror(out.Window(), *second, *from, x, y, width, height, sourceX, sourceY,
+    const bool lendable = destination.IsWindow() && !mirror.IsWindow() && !source.IsWindow() &&
+                          out.Window() != nullptr && copy.Window() == out.Window();
+    if (lendable && second != nullptr &&
+        CopyLentToMirror(*out.Window(), *second, *from, x, y, width, height, sourceX, sourceY,
                          sourceWidth, sourceHeight, rop))
         return true;
+    // The window has all its pixels back before the mirror changes.
     Bitmap* to = out.Pixels();
     if (second != nullptr && mirror.IsWindow())
         Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
@@ -349,8 +367,8 @@ void FillBlack(const DeviceContext& destination, int x, int y, int width, int he
     Bitmap* to = out.Pixels();
     if (to == nullptr) return;
     int x0, x1, y0, y1;
-    ClipRange(x, width, to->width, x0, x1);
-    ClipRange(y, height, to->height, y0, y1);
+    ClipRange(x, width, to->Width(), x0, x1);
+    ClipRange(y, height, to->Height(), y0, y1);
     for (int row = y0; row < y1; ++row) std::fill(Row(*to, row) + x0, Row(*to, row) + x1, 0u);
     if (!destination.IsWindow()) NoteDrawn(*to, {x0, y0, x1, y1});
 }
@@ -358,7 +376,7 @@ void FillBlack(const DeviceContext& destination, int x, int y, int width, int he
 ColorRef GetPixel(const DeviceContext& context, int x, int y) {
     Target in(context, Target::reading);
     const Bitmap* from = in.Pixels();
-    if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height)
+    if (from == nullptr || x < 0 || y < 0 || x >= from->Width() || y >= from->Height())
         return invalidColor;
     return SwapRedBlue(Row(*from, y)[x]);
 }
@@ -366,7 +384,7 @@ ColorRef GetPixel(const DeviceContext& context, int x, int y) {
 void SetPixel(const DeviceContext& context, int x, int y, ColorRef color) {
     Target out(context, Target::writing);
     Bitmap* to = out.Pixels();
-    if (to == nullptr || x < 0 || y < 0 || x >= to->width || y >= to->height) return;
+    if (to == nullptr || x < 0 || y < 0 || x >= to->Width() || y >= to->Height()) return;
     Row(*to, y)[x] = SwapRedBlue(color);
     if (!context.IsWindow()) NoteDrawn(*to, {x, y, x + 1, y + 1});
 }

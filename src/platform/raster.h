@@ -5,48 +5,94 @@
 // corner of the screen).
 //
 // Used by the host's back buffer and by the game's Canvas and Picture, on any thread; a bitmap is
-// not locked, callers keep one writer at a time.
+// not locked, callers keep one writer at a time, except for a bitmap shared with a window (see
+// ShareWithWindow), which every operation here orders against the window thread itself.
+//
+// A bitmap's storage belongs to the raster core (this file's .cpp, the scroll pair and the
+// window's pixels): rows may wrap round and a window may hold some of its pixels, so everything
+// else reaches them through RowReader and RowWriter, which settle both once per use.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/window.h"
 
 namespace platform {
 
-// A number of its own for every bitmap made, copies aside: a bitmap this interface remembers is
-// known again by address and number, not by an address another bitmap may have taken over.
-std::uint64_t NewBitmapSerial();
+class RasterCore;
+class WindowPixelsLock;
 
-// Pixels are stored as the window presents them, 0x00RRGGBB, rows top to bottom from firstRow on,
-// wrapping round: a copy scrolls a bitmap by moving firstRow rather than its pixels, so reach rows
-// through Row(). Colours cross the interface as colour references, 0x00BBGGRR. Once a bitmap has
-// been drawn to or from, change its pixels only through this interface, and read a window's
-// mirror (see StretchBltMirrored) only through it too.
-struct Bitmap {
+// Pixels are stored as the window presents them, 0x00RRGGBB. Colours cross the interface as
+// colour references, 0x00BBGGRR.
+class Bitmap {
+  public:
+    Bitmap() = default;
+    int Width() const { return width; }
+    int Height() const { return height; }
+    bool IsEmpty() const { return pixels.empty(); }
+
+  private:
+    friend class RasterCore;
+    friend class RowReader;
+    friend class RowWriter;
+    Bitmap(int width, int height);
+
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // Rows run top to bottom from this stored row on, wrapping round: a whole copy scrolls a
+    // bitmap by moving it rather than the pixels.
     int firstRow = 0;
-    std::uint64_t serial = NewBitmapSerial();
+    // A number of its own for every bitmap made, copies aside: a bitmap the raster core remembers
+    // is known again by address and number, not by an address another bitmap may have taken over.
+    std::uint64_t serial = 0;
+    // The window whose thread reads this bitmap, set once before the bitmap is shared.
+    WindowHandle sharedWith = nullptr;
 };
 
-// Where row y of the picture starts in pixels.
-inline std::size_t RowStart(const Bitmap& bitmap, int y) {
-    const int stored = y < bitmap.height - bitmap.firstRow ? y + bitmap.firstRow
-                                                           : y + bitmap.firstRow - bitmap.height;
-    return static_cast<std::size_t>(stored) * bitmap.width;
-}
-inline std::uint32_t* Row(Bitmap& bitmap, int y) {
-    return bitmap.pixels.data() + RowStart(bitmap, y);
-}
-inline const std::uint32_t* Row(const Bitmap& bitmap, int y) {
-    return bitmap.pixels.data() + RowStart(bitmap, y);
-}
 using BitmapHandle = Bitmap*;
 using ColorRef = std::uint32_t;
+
+// One use of a bitmap's rows, top to bottom, for code outside the raster core. While it lasts, a
+// bitmap shared with a window keeps that window's pixels locked: keep it for one short job, and
+// draw nothing through this interface meanwhile.
+class RowReader {
+  public:
+    explicit RowReader(const Bitmap& bitmap);
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    int Width() const { return bitmap.width; }
+    int Height() const { return bitmap.height; }
+    // Row y, 0 <= y < Height(), of Width() pixels.
+    const std::uint32_t* Row(int y) const;
+
+  private:
+    const Bitmap& bitmap;
+    std::unique_ptr<WindowPixelsLock> lock;
+};
+
+// The same for changing the pixels: the window takes back what it kept in the bitmap first, and
+// everything that remembers the bitmap's picture forgets it at the end.
+class RowWriter {
+  public:
+    explicit RowWriter(Bitmap& bitmap);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    int Width() const { return bitmap.width; }
+    int Height() const { return bitmap.height; }
+    std::uint32_t* Row(int y) const;
+
+  private:
+    Bitmap& bitmap;
+    std::unique_ptr<WindowPixelsLock> lock;
+};
 
 // A stored pixel as a colour reference, and back: they differ only in the order of red and blue.
 constexpr std::uint32_t SwapRedBlue(std::uint32_t value) {
@@ -63,10 +109,20 @@ inline constexpr int maxBitmapSide = 16384;
 
 // A new black bitmap, or nullptr for a size of 0 or less or beyond maxBitmapSide.
 BitmapHandle CreateBitmap(int width, int height);
+// A bitmap of source's picture (never shared), or nullptr where it cannot be made.
 BitmapHandle CopyBitmap(const Bitmap& source);
 void DeleteBitmap(BitmapHandle bitmap);
 // Bitmaps alive now; lets tests see that each is released exactly once.
 std::size_t LiveBitmapCount();
+
+// The window's thread reads bitmap from now on (a repaint copies it into the window), so every
+// operation on it, on any thread, takes the window's pixels' lock; and it may serve as the
+// window's mirror (see StretchBltMirrored). Call it once, before another thread has the bitmap.
+void ShareWithWindow(Bitmap& bitmap, WindowHandle window);
+
+// Whole copies between two bitmaps of one size, onto (0, y) of the other, that were made by moving
+// rows rather than pixels (the scrolling landscape's); for tests and benchmarks.
+std::uint64_t RowMovingCopyCount();
 
 class DeviceContext {
   public:
@@ -99,10 +155,11 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
                 const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, std::uint32_t rop);
 // The same into mirror and into destination, under one hold of the window's pixels: a repaint of
-// the window from the mirror, on the window thread, sees both copies or neither. A plain copy into
-// a memory mirror of the window is made once, where possible straight into the window surface,
-// which the mirror then reads back from when it is next used. The mirror is drawn even where the
-// destination has no pixels; the result is the destination's.
+// the window from the mirror, on the window thread, sees both copies or neither. Where the mirror
+// is shared with the destination window and the copy is plain and lands in the window nowhere the
+// mirror does not get it too, it is made once, into the mirror, which the window then shows there
+// (see window_pixels.h). The mirror is drawn even where the destination has no pixels; the result
+// is the destination's.
 bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& mirror, int x, int y,
                         int width, int height, const DeviceContext& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop);

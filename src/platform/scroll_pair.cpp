@@ -1,9 +1,12 @@
 #include "platform/scroll_pair.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "platform/raster_core.h"
 
 namespace platform {
 
@@ -13,8 +16,10 @@ namespace {
 struct Known {
     const Bitmap* bitmap = nullptr;
     std::uint64_t serial = 0;
-    static Known Of(const Bitmap& bitmap) { return {&bitmap, bitmap.serial}; }
-    bool Is(const Bitmap& other) const { return bitmap == &other && serial == other.serial; }
+    static Known Of(const Bitmap& bitmap) { return {&bitmap, RasterCore::Serial(bitmap)}; }
+    bool Is(const Bitmap& other) const {
+        return bitmap == &other && serial == RasterCore::Serial(other);
+    }
 };
 
 // Row y of follower, from shift down, is row y - shift of leader, except inside differ (follower
@@ -33,6 +38,7 @@ constexpr std::size_t maxDiffering = 256;
 // Never freed: bitmaps of static lifetime are deleted after everything of this file would be.
 std::mutex& pairMutex = *new std::mutex;
 Pair& pair = *new Pair;
+std::atomic<std::uint64_t> rowMovingCopies{0};
 
 void CopyArea(Bitmap& to, const Bitmap& from, const PixelRect& area, int sourceRowOffset) {
     if (area.IsEmpty()) return;
@@ -42,18 +48,12 @@ void CopyArea(Bitmap& to, const Bitmap& from, const PixelRect& area, int sourceR
         std::memmove(Row(to, y) + area.left, Row(from, y + sourceRowOffset) + area.left, bytes);
 }
 
-// The picture moves rows down: each stored row now shows rows further down, and the bottom ones
-// come round to the top.
-void MoveDown(Bitmap& bitmap, int rows) {
-    bitmap.firstRow = (bitmap.firstRow + bitmap.height - rows) % bitmap.height;
-}
-
 void Remember(const Bitmap& to, const Bitmap& from, int y) {
     pair.follower = Known::Of(to);
     pair.leader = Known::Of(from);
     pair.shift = y;
     pair.differ.clear();
-    if (y > 0) pair.differ.push_back({0, 0, to.width, y});
+    if (y > 0) pair.differ.push_back({0, 0, to.Width(), y});
 }
 
 void AddDiffering(const PixelRect& area) {
@@ -69,16 +69,16 @@ void AddDiffering(const PixelRect& area) {
 // to is from outside differ: to's rows move y down, keeping its top rows as a copy leaves the rows
 // above it, and from's rows come in wherever to differed.
 void FollowDown(Bitmap& to, const Bitmap& from, int y) {
-    MoveDown(to, y);
-    CopyArea(to, to, {0, 0, to.width, y}, y);
+    RasterCore::MoveRowsDown(to, y);
+    CopyArea(to, to, {0, 0, to.Width(), y}, y);
     for (const PixelRect& r : pair.differ)
-        CopyArea(to, from, {r.left, r.top + y, r.right, std::min(r.bottom + y, to.height)}, -y);
+        CopyArea(to, from, {r.left, r.top + y, r.right, std::min(r.bottom + y, to.Height())}, -y);
     Remember(to, from, y);
 }
 
 // from is to moved down by the shift, outside differ: to moves the same and takes the rest.
 void CatchUp(Bitmap& to, const Bitmap& from) {
-    MoveDown(to, pair.shift);
+    RasterCore::MoveRowsDown(to, pair.shift);
     for (const PixelRect& r : pair.differ) CopyArea(to, from, r, 0);
     Remember(to, from, 0);
 }
@@ -87,24 +87,25 @@ void CatchUp(Bitmap& to, const Bitmap& from) {
 
 bool IsWholeCopy(const Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
                  int sourceX, int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
-    return rop == srcCopy && &to != &from && to.width == from.width && to.height == from.height &&
-           x == 0 && sourceX == 0 && sourceY == 0 && width == from.width && height == from.height &&
-           sourceWidth == width && sourceHeight == height && y >= 0 && y < to.height;
+    return rop == srcCopy && &to != &from && to.Width() == from.Width() &&
+           to.Height() == from.Height() && x == 0 && sourceX == 0 && sourceY == 0 &&
+           width == from.Width() && height == from.Height() && sourceWidth == width &&
+           sourceHeight == height && y >= 0 && y < to.Height();
 }
 
 bool ScrollCopy(Bitmap& to, const Bitmap& from, int y) {
     std::lock_guard lock(pairMutex);
     const bool alike = pair.shift == 0 && ((pair.follower.Is(to) && pair.leader.Is(from)) ||
                                            (pair.follower.Is(from) && pair.leader.Is(to)));
-    if (alike && 2 * y <= to.height) {
+    if (alike && 2 * y <= to.Height()) {
         FollowDown(to, from, y);
-        return true;
-    }
-    if (y == 0 && pair.follower.Is(from) && pair.leader.Is(to)) {
+    } else if (y == 0 && pair.follower.Is(from) && pair.leader.Is(to)) {
         CatchUp(to, from);
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    ++rowMovingCopies;
+    return true;
 }
 
 void RememberCopy(const Bitmap& to, const Bitmap& from, int y) {
@@ -118,8 +119,12 @@ void NoteDrawn(const Bitmap& bitmap, const PixelRect& area) {
         AddDiffering(area);
     } else if (pair.leader.Is(bitmap)) {
         AddDiffering({area.left, area.top + pair.shift, area.right,
-                      std::min(area.bottom + pair.shift, bitmap.height)});
+                      std::min(area.bottom + pair.shift, bitmap.Height())});
     }
+}
+
+std::uint64_t RowMovingCopyCount() {
+    return rowMovingCopies.load();
 }
 
 }  // namespace platform

@@ -52,7 +52,8 @@ WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight) {
     return placement;
 }
 
-void DrawWholeScaled(const Bitmap& picture, const WholeScale& placement, const PixelArea& area) {
+void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
+                     const PixelArea& area) {
     const int factor = std::max(1, placement.factor);
     // The picture's squares as they fall on the area.
     const int x0 = std::max(0, placement.left);

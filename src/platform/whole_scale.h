@@ -4,8 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/raster.h"
+#include <vector>
 
 namespace platform {
 
@@ -26,8 +25,22 @@ struct PixelArea {
     std::ptrdiff_t pitch = 0;
 };
 
+// Pixels of our own in the same format, rows end to end.
+struct PixelBuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    void Resize(int newWidth, int newHeight) {
+        width = newWidth;
+        height = newHeight;
+        pixels.resize(static_cast<std::size_t>(width) * height);
+    }
+    PixelArea Area() { return {pixels.data(), width, height, width}; }
+};
+
 // Draws the picture onto the whole area as placed: each pixel as a factor x factor square, what
 // falls outside the area cut off, everything around the picture black.
-void DrawWholeScaled(const Bitmap& picture, const WholeScale& placement, const PixelArea& area);
+void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
+                     const PixelArea& area);
 
 }  // namespace platform

@@ -158,12 +158,11 @@ void DestroyWindow(WindowHandle window) {
     }
     window->done.notify_all();
     {
-        std::lock_guard lock(window->pixelsMutex);
-        ForgetMirrorLocked(window);
-        window->visible = Bitmap{};
+        WindowPixelsLock lock(window);
+        lock->Forget();
     }
-    window->shown = Bitmap{};
-    window->enlarged = Bitmap{};
+    window->shown = PixelBuffer{};
+    window->enlarged = PixelBuffer{};
     WindowState* self = window;
     screenWindow.compare_exchange_strong(self, nullptr);
     SDL_DestroyWindow(window->sdl);

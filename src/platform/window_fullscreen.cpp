@@ -1,8 +1,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <mutex>
-
 #include "platform/whole_scale.h"
 #include "platform/window_state.h"
 
@@ -89,11 +87,8 @@ void ToClientPoint(const WindowState* window, int& x, int& y) {
 
 // Drawing waits for one plain copy, as in the window; the enlargement runs after the lock.
 void PresentEnlarged(WindowState* window, SDL_Surface* surface) {
-    {
-        std::lock_guard lock(window->pixelsMutex);
-        CopyShown(window, window->shown);
-    }
-    const Bitmap& shown = window->shown;
+    CopyShown(window);
+    const PixelBuffer& shown = window->shown;
     const WholeScale placement = FitWholeScale(shown.width, shown.height, surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
@@ -101,12 +96,9 @@ void PresentEnlarged(WindowState* window, SDL_Surface* surface) {
                         PixelArea{static_cast<std::uint32_t*>(surface->pixels), surface->w,
                                   surface->h, surface->pitch / 4});
     } else {
-        Bitmap& enlarged = window->enlarged;
-        enlarged.width = surface->w;
-        enlarged.height = surface->h;
-        enlarged.pixels.resize(std::size_t(surface->w) * surface->h);
-        DrawWholeScaled(shown, placement,
-                        PixelArea{enlarged.pixels.data(), surface->w, surface->h, surface->w});
+        PixelBuffer& enlarged = window->enlarged;
+        enlarged.Resize(surface->w, surface->h);
+        DrawWholeScaled(shown, placement, enlarged.Area());
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, enlarged.pixels.data(),
                           surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
     }

@@ -1,9 +1,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
-#include <mutex>
-#include <vector>
 
 #include "platform/window_state.h"
 
@@ -32,18 +29,8 @@ void FitClientToOuterSize(WindowState* window) {
 void ResizeVisible(WindowState* window) {
     int width = window->windowed.w, height = window->windowed.h;
     if (!window->fullscreen) SDL_GetWindowSize(window->sdl, &width, &height);
-    std::lock_guard lock(window->pixelsMutex);
-    DropSurfaceLocked(window);  // resized, it is replaced at the next present
-    Bitmap& visible = window->visible;
-    if (visible.width == width && visible.height == height) return;
-    TakeBackLocked(window);
-    Bitmap resized{width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0)};
-    const int keptWidth = std::min(width, visible.width);
-    for (int y = 0; y < std::min(height, visible.height); ++y)
-        std::memcpy(&resized.pixels[std::size_t(y) * width],
-                    &visible.pixels[std::size_t(y) * visible.width], std::size_t(keptWidth) * 4);
-    visible = std::move(resized);
-    window->changed = WholeArea(width, height);
+    WindowPixelsLock lock(window);
+    lock->Resize(width, height);
 }
 
 // A window manager redraws its frame after a style change in its own time (a fixed frame loses
@@ -84,14 +71,14 @@ void SetWindowPos(WindowHandle window, int x, int y, int width, int height, std:
 
 int ClientWidth(WindowHandle window) {
     if (window == nullptr) return 0;
-    std::lock_guard lock(window->pixelsMutex);
-    return window->visible.width;
+    WindowPixelsLock lock(window);
+    return lock->Bounds().right;
 }
 
 int ClientHeight(WindowHandle window) {
     if (window == nullptr) return 0;
-    std::lock_guard lock(window->pixelsMutex);
-    return window->visible.height;
+    WindowPixelsLock lock(window);
+    return lock->Bounds().bottom;
 }
 
 }  // namespace platform

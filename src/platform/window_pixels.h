@@ -1,12 +1,54 @@
-// Inside the platform only: the window's visible pixels, shared between the thread that draws into
-// the window and the window thread that presents them. Hold the lock for one copy (with its
-// mirror, see StretchBltMirrored), never a frame; the window thread holds it for one present.
+// Inside the platform only: the window's pixels, every rule of them in this one place.
 //
-// A plain copy drawn into both the window and its mirror (the back buffer) is kept once: the window
-// leaves that rectangle in the mirror, where the present reads it, until something else is drawn
-// into the window there or into the mirror anywhere. Where the window surface takes the copy at
-// once, the mirror in turn leaves it there, until the mirror is read or the surface may go.
+// A frame's path in play, from RenderFrame to the screen:
+//
+//   game thread                                     window thread (Present, every frame)
+//   -----------                                     -------------------------------------
+//   frame bitmap --scroll pair--> backdrop bitmap
+//   frame bitmap --PutToScreen, bound: StretchBltMirrored-->
+//                 back buffer (the mirror; the window lends it the frame's area)
+//                                                   visible outside the lent area, and the
+//                                                   mirror inside it, what changed only
+//                                                     --> SDL window surface --> screen
+//                                                   fullscreen, or a surface of another format:
+//                                                     the same into `shown` under the lock,
+//                                                     enlarged or converted after it
+//
+// Where a client pixel's truth is, the states:
+//   own    `visible` holds what the window shows.
+//   lent   inside `lent`: the mirror (a bitmap shared with the window, the host's back buffer)
+//          holds it, and `visible` is stale there. A plain copy drawn into both would otherwise
+//          be made twice every frame.
+// The events, and where they move pixels:
+//   put              a plain, unstretched copy into the window and its mirror alike, landing in
+//                    the window nowhere the mirror does not get it too: drawn into the mirror
+//                    only, its area lent (LendToMirror). A lent area the new one does not cover
+//                    comes back to own first (TakeBackFromMirror).
+//   draw             anything else into the window: all of it back to own, then drawn (Visible).
+//   mirror read      nothing moves: the mirror holds its own pixels.
+//   mirror write,    back to own first (TakeBackFromMirror), while the mirror still holds what
+//   mirror delete    the window shows.
+//   present          what changed since the last present is copied into the surface from whichever
+//                    store holds it (CopyChangedTo), or the whole into `shown` (CopyShownTo).
+//   expose, another  the whole counts as changed (ChangeWhole).
+//   surface
+//   resize           back to own, `visible` takes the new size, the whole changed (Resize).
+//   fullscreen       presents go through `shown`; nothing else changes here.
+//   destroy          back to own, the mirror forgotten (Forget).
+//
+// Lock order: the window's pixels, then the scroll pair. Every operation on the window or on a
+// bitmap shared with it holds this lock (the raster core takes it once per operation, for both
+// sides of a copy); the window thread holds it for one present's copy, never for a wait.
+//
+// SDL: only the window thread touches the window surface, fetched anew for every present and
+// written and sent before that present ends. SDL documents that a resize invalidates the surface;
+// nothing is kept in it across one, so a resize by the game, the window manager or a display
+// change never meets a write. A surface at another address or size than the last one counts as
+// new (the whole changed); a resize of the same size that SDL may make anew is seen as its
+// SIZE_CHANGED event, which calls Resize.
 #pragma once
+
+#include <mutex>
 
 #include "platform/pixel_rect.h"
 #include "platform/raster.h"
@@ -14,39 +56,68 @@
 
 namespace platform {
 
+class WindowPixels {
+  public:
+    // --- Any thread, with the lock held ---------------------------------------------------------
+
+    // Every pixel of the client area, to read or (writing) write: all of it back to own first, and
+    // when writing all of it counted as changed. Null when there is no window (yet, or any more).
+    Bitmap* Visible(bool writing);
+    // The client area; empty when there is no window.
+    PixelRect Bounds() const;
+    // The window shows mirror's pixels in area from now on: the caller draws them into mirror
+    // next. False (nothing lent) without a client area.
+    bool LendToMirror(Bitmap& mirror, const PixelRect& area);
+    // Before mirror is changed or deleted: what the window lent it comes back into visible.
+    void TakeBackFromMirror(const Bitmap& mirror);
+
+    // --- Window thread, with the lock held ------------------------------------------------------
+
+    // What changed since the last present into surface, an area of the client's format that holds
+    // everything the last call put there unless it is at another place or of another size. Returns
+    // the part to send.
+    PixelRect CopyChangedTo(const PixelArea& surface);
+    // The whole client area into buffer, which takes its size; the next CopyChangedTo copies the
+    // whole.
+    void CopyShownTo(PixelBuffer& buffer);
+    void ChangeWhole();
+    // The client area at a new size, keeping the top-left part of the picture.
+    void Resize(int width, int height);
+    // At the window's end: nothing lent any more, no pixels.
+    void Forget();
+
+  private:
+    friend class WindowPixelsLock;
+    void TakeBack();
+    void CopyShownPixels(const PixelArea& area, const PixelRect& part) const;
+
+    std::mutex mutex;
+    // Whether this hold of the lock drew into the window, which then wants a present.
+    bool drawn = false;
+    Bitmap visible;
+    Bitmap* mirror = nullptr;
+    PixelRect lent;
+    // Drawn since the last present: only that goes to the surface, which keeps the rest.
+    PixelRect changed;
+    PixelArea presentedTo;
+};
+
+// Holds a window's pixels for one operation; a null window stands for the screen, that is the
+// main window. At the end it asks the window thread to present what was drawn.
 class WindowPixelsLock {
   public:
-    // A null window stands for the screen, that is the main window.
     explicit WindowPixelsLock(WindowHandle window);
-    ~WindowPixelsLock();  // asks the window thread to present what was drawn
+    ~WindowPixelsLock();
     WindowPixelsLock(const WindowPixelsLock&) = delete;
     WindowPixelsLock& operator=(const WindowPixelsLock&) = delete;
 
-    // Every pixel of the client area, to read or write: what was left in the mirror is copied in
-    // first. Null when there is no window (yet, or any more).
-    Bitmap* Pixels();
-    // The client area; empty when there is no window.
-    PixelRect Bounds() const;
-    // The window shows mirror's pixels in area from now on, instead of a copy of its own. Call it
-    // before area is drawn into mirror: an earlier area it does not cover is copied in first,
-    // while the mirror still holds what the window showed there. With onSurface, area is also
-    // drawn into Surface(), and the next present sends it as it is. False (and nothing left)
-    // without a window, or while another window leaves pixels in a mirror.
-    bool LeaveInMirror(Bitmap& mirror, const PixelRect& area, bool onSurface);
-    // Before bitmap is read (or, writing, changed) while this lock is held: TakeBackFromMirror.
-    void TakeBack(const Bitmap* bitmap, bool writing);
-    // The window surface, in the bitmaps' format, where what the window shows next may be drawn
-    // straight away, the mirror leaving it there; empty where the present has to copy it
-    // (fullscreen, a surface of another format, none yet).
-    PixelArea Surface() const;
+    // Null when the window is gone or was never made.
+    WindowPixels* operator->() const { return pixels; }
+    WindowPixels* Pixels() const { return pixels; }
 
   private:
     WindowState* state = nullptr;
+    WindowPixels* pixels = nullptr;
 };
-
-// Before bitmap is read other than through a mirrored copy: what it left in a window surface comes
-// back into it. Before it is changed so, or deleted (writing): also what a window left in it goes
-// into that window. Costs an atomic load or two for any other bitmap.
-void TakeBackFromMirror(const Bitmap* bitmap, bool writing);
 
 }  // namespace platform

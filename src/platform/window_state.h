@@ -45,23 +45,23 @@ struct WindowState {
     std::atomic<bool> invalid{false};
     std::atomic<bool> presentPending{false};
 
-    // Window thread only: the outer size asked for (0 until placed) and the frame it was fitted to;
-    // the copy of the visible pixels for a surface of another format, and when the last present
-    // was made.
+    // Window thread only: the outer size asked for (0 until placed) and the frame it was fitted to,
+    // and when the last present was made.
     int outerWidth = 0;
     int outerHeight = 0;
     Frame frame;
-    Bitmap shown;
     PresentClock::time_point lastPresent;
 
     // Window thread only: whether the window covers its monitor, and the client area's place and
-    // size in the window it returns to, which the game keeps seeing meanwhile; the enlarged
-    // picture for a surface of another format; and whether the frame is still the fullscreen one
-    // after the return.
+    // size in the window it returns to, which the game keeps seeing meanwhile; and whether the
+    // frame is still the fullscreen one after the return.
     bool fullscreen = false;
     SDL_Rect windowed{};
-    Bitmap enlarged;
     bool frameSettling = false;
+    // Window thread only: the client area as shown, for a present that enlarges or converts it
+    // after the lock, and the enlarged picture for a surface of another format.
+    PixelBuffer shown;
+    PixelBuffer enlarged;
 
     // Guards alive, the queues and the caption; done wakes the senders.
     std::mutex queueMutex;
@@ -71,28 +71,9 @@ struct WindowState {
     std::deque<SentRequest*> sent;
     std::string caption;
 
-    // The visible client pixels; held for one copy at a time. Where left is not empty, the
-    // window shows mirror's pixels there instead of visible's (see window_pixels.h), and with
-    // leftInSurface the mirror's are in turn the window surface's; both are also published for
-    // users of the mirror that check without the lock.
-    std::mutex pixelsMutex;
-    Bitmap visible;
-    PixelRect left;
-    std::atomic<Bitmap*> mirror{nullptr};
-    std::atomic<bool> leftInSurface{false};
-    // What was drawn since the last present: only that goes to the window surface, which keeps the
-    // rest. The whole client area after anything that may have cost the surface its pixels.
-    PixelRect changed;
-    // The window surface as the last present left it, where a plain copy into the window may go
-    // straight away (see WindowPixelsLock::Surface), and what was copied there since; empty from
-    // before anything may replace the surface until the present after.
-    PixelArea surface;
-    PixelRect drawnOnSurface;
-
-    // Window thread only: the surface the last present in the window went to, as SDL gave it and
-    // as pixels; an enlarged present forgets it.
-    SDL_Surface* sdlSurface = nullptr;
-    PixelArea presentedTo;
+    // The client pixels, shared between the drawing threads and the window thread (see
+    // window_pixels.h).
+    WindowPixels pixels;
 };
 
 // window.cpp: a null handle stands for the screen, that is the main window.
@@ -119,20 +100,7 @@ void FollowFrameChange(WindowState* window);
 // window_present.cpp
 int PresentWhenDue(WindowState* window);
 
-// window_pixels.cpp, with pixelsMutex held: part of the client area as the window shows it, into
-// area over what both cover; and the pixels left in the mirror copied back into visible.
-void CopyShownPixels(const WindowState* window, const PixelArea& area, const PixelRect& part);
-// The same into a bitmap of the client area's size.
-void CopyShown(const WindowState* window, Bitmap& shown);
-void TakeBackLocked(WindowState* window);
-// What the mirror left in the surface back into the mirror.
-void MirrorFromSurfaceLocked(WindowState* window);
-// The surface is not to be drawn into any more, as it may be replaced: what the mirror left there
-// goes back into the mirror, and what was drawn there is presented anew.
-void DropSurfaceLocked(WindowState* window);
-// At the window's end: nothing is left in a mirror any more, and another window may leave some.
-void ForgetMirrorLocked(WindowState* window);
-// Takes the lock: the next present sends the whole client area.
+// window_pixels.cpp: the next present sends the whole client area.
 void ChangeWhole(WindowState* window);
 
 // window_fullscreen.cpp: F11 and Alt+Enter switch between the window and fullscreen.
@@ -144,6 +112,8 @@ void LeaveFullscreen(WindowState* window);
 // pixel of the client area under it.
 void ToClientPoint(const WindowState* window, int& x, int& y);
 void PresentEnlarged(WindowState* window, SDL_Surface* surface);
+// The client area as shown, into window->shown, under the lock.
+void CopyShown(WindowState* window);
 
 // window_events.cpp
 void TranslateEvent(WindowState* window, const SDL_Event& event);

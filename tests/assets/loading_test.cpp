@@ -92,9 +92,10 @@ void ExpectMaskCanvas(const Canvas& mask, int w, int h) {
     ASSERT_NE(mask.Bitmap(), nullptr);
     ASSERT_EQ(mask.Width(), w);
     ASSERT_EQ(mask.Height(), h);
+    const std::vector<std::uint32_t> pixels = testing_support::PixelsOf(*mask.Bitmap());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            EXPECT_EQ(mask.Bitmap()->pixels[y * w + x], SpriteBlack(x, y) ? 0x00FFFFFFu : 0u);
+            EXPECT_EQ(pixels[y * w + x], SpriteBlack(x, y) ? 0x00FFFFFFu : 0u);
         }
     }
 }
@@ -132,7 +133,7 @@ TEST(LoadAssets, MissingMasksAreWrittenOnceThenLoaded) {
     EXPECT_EQ(std::filesystem::last_write_time("bmp/msk/chr31-5-ms.bmp"), written);
     const Canvas& loaded = spriteMasks[SpriteIndex(3, 2)];
     ASSERT_NE(loaded.Bitmap(), nullptr);
-    for (std::uint32_t pixel : loaded.Bitmap()->pixels) EXPECT_EQ(pixel, 0u);
+    for (std::uint32_t pixel : testing_support::PixelsOf(*loaded.Bitmap())) EXPECT_EQ(pixel, 0u);
 }
 
 TEST(LoadAssets, SpriteWithoutFileGetsNoMask) {

@@ -12,6 +12,9 @@
 
 namespace {
 
+using testing_support::PixelsOf;
+using testing_support::SetPixelsOf;
+
 using gfx_fixtures::OwnedBitmap;
 using testing_support::ReadFile;
 using testing_support::TempWorkDir;
@@ -25,7 +28,8 @@ std::uint32_t Le(const std::string& bytes, std::size_t at, int size) {
 
 OwnedBitmap Bitmap(int width, int height, std::uint32_t stored) {
     OwnedBitmap bitmap(platform::CreateBitmap(width, height));
-    std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), stored);
+    SetPixelsOf(*bitmap, std::vector<std::uint32_t>(std::size_t(bitmap->Width()) * bitmap->Height(),
+                                                    stored));
     return bitmap;
 }
 
@@ -66,20 +70,20 @@ TEST_F(Writer, HeadersStridesAndOffsetsAtEveryDepth) {
 TEST_F(Writer, EveryDepthReadsBackWithItsColours) {
     // Top row: black, white; bottom row: red, blue (stored 0x00RRGGBB) - in every fixed palette.
     OwnedBitmap bitmap(platform::CreateBitmap(2, 2));
-    bitmap->pixels = {0, 0x00FFFFFF, 0x00FF0000, 0x000000FF};
+    SetPixelsOf(*bitmap, {0, 0x00FFFFFF, 0x00FF0000, 0x000000FF});
     for (int depth : {4, 8, 16, 24, 32}) {
         ASSERT_EQ(WriteBitmapFile(bitmap.get(), "out.bmp", depth), 1);
         OwnedBitmap back(platform::LoadBitmapFromFile("out.bmp"));
         ASSERT_NE(back, nullptr) << depth;
-        EXPECT_EQ(back->pixels, bitmap->pixels) << depth;
+        EXPECT_EQ(PixelsOf(*back), PixelsOf(*bitmap)) << depth;
     }
     // One bit: each colour becomes the nearer of black and white.
     OwnedBitmap greys(platform::CreateBitmap(3, 1));
-    greys->pixels = {0x00202020, 0x00E0E0E0, 0x00FF0000};
+    SetPixelsOf(*greys, {0x00202020, 0x00E0E0E0, 0x00FF0000});
     ASSERT_EQ(WriteBitmapFile(greys.get(), "out.bmp", 1), 1);
     OwnedBitmap back(platform::LoadBitmapFromFile("out.bmp"));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->pixels, (std::vector<std::uint32_t>{0, 0x00FFFFFF, 0}));
+    EXPECT_EQ(PixelsOf(*back), (std::vector<std::uint32_t>{0, 0x00FFFFFF, 0}));
 }
 
 TEST_F(Writer, DepthZeroIsTheBitmapsOwnAndOtherDepthsAreRefusedSilently) {
@@ -129,7 +133,7 @@ TEST_F(Writer, SavedMaskLoadsBackPixelExact) {
     EXPECT_EQ(file.substr(54 + 4, 4), std::string("\xFF\xFF\xFF\0", 4));
 
     ASSERT_EQ(loaded.LoadBitmapFile("bmp\\msk\\chr25-1-ms.bmp"), 1);
-    EXPECT_EQ(loaded.Bitmap()->pixels, mask.Bitmap()->pixels);
+    EXPECT_EQ(PixelsOf(*loaded.Bitmap()), PixelsOf(*mask.Bitmap()));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 namespace {
 
+using testing_support::PixelsOf;
+using testing_support::SetPixelsOf;
+
 using gfx_fixtures::OwnedBitmap;
 using gfx_fixtures::TestCanvas;
 using platform::DeviceContext;
@@ -15,22 +18,23 @@ using platform::DeviceContext;
 void Fill(Canvas& canvas, int w, int h, std::uint32_t stored) {
     TestCanvas source;
     source.CreateBlank(0, 0, w, h);
-    std::fill(source.Bitmap()->pixels.begin(), source.Bitmap()->pixels.end(), stored);
+    SetPixelsOf(*source.Bitmap(), std::vector<std::uint32_t>(std::size_t(w) * h, stored));
     ASSERT_EQ(canvas.Grab(0, 0, w, h, source), 1);
 }
 
 std::uint32_t At(const Canvas& canvas, int x, int y) {
-    return canvas.Bitmap()->pixels[static_cast<std::size_t>(y) * canvas.Width() + x];
+    return PixelsOf(*canvas.Bitmap())[static_cast<std::size_t>(y) * canvas.Width() + x];
 }
 
 // Pixels of colour stored inside the rectangle, and nowhere else.
 void ExpectOnlyRect(const platform::Bitmap& bitmap, int x, int y, int w, int h,
                     std::uint32_t stored) {
     int wrong = 0;
-    for (int row = 0; row < bitmap.height; ++row) {
-        for (int col = 0; col < bitmap.width; ++col) {
+    const std::vector<std::uint32_t> pixels = PixelsOf(bitmap);
+    for (int row = 0; row < bitmap.Height(); ++row) {
+        for (int col = 0; col < bitmap.Width(); ++col) {
             const bool inside = col >= x && col < x + w && row >= y && row < y + h;
-            if ((bitmap.pixels[row * bitmap.width + col] == stored) != inside) ++wrong;
+            if ((pixels[row * bitmap.Width() + col] == stored) != inside) ++wrong;
         }
     }
     EXPECT_EQ(wrong, 0) << "rect " << x << "," << y << " " << w << "x" << h;
@@ -88,7 +92,7 @@ TEST(CanvasDrawTo, RefusedForItselfAndWithoutBitmaps) {
     EXPECT_EQ(empty.DrawTo(0, 0, 0, 0, 0, b), 0);
     EXPECT_EQ(empty.Render(0, 0, 0, 0, 0, nullptr), 0);
     EXPECT_EQ(empty.PutToScreen(0, 0, 0), 0);
-    EXPECT_EQ(b.Bitmap()->pixels, std::vector<std::uint32_t>(16, 1));
+    EXPECT_EQ(PixelsOf(*b.Bitmap()), std::vector<std::uint32_t>(16, 1));
     EXPECT_EQ(a.Width(), 4);
     EXPECT_EQ(empty.Width(), 0);
     EXPECT_EQ(empty.Height(), 0);
@@ -101,14 +105,16 @@ TEST(CanvasGrab, CopiesTheRegionIntoANewBitmap) {
     EXPECT_EQ(copy.Grab(2, 1, 3, 3, source), 1);
     EXPECT_EQ(copy.Width(), 3);
     EXPECT_EQ(copy.Height(), 3);
-    EXPECT_EQ(copy.Bitmap()->pixels,
+    EXPECT_EQ(PixelsOf(*copy.Bitmap()),
               (std::vector<std::uint32_t>{0, 0, 0, 0, 0x00990000, 0, 0, 0, 0}));
 }
 
 class BoundCanvas : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::fill(backBuffer->pixels.begin(), backBuffer->pixels.end(), 0x00000007);
+        SetPixelsOf(*backBuffer,
+                    std::vector<std::uint32_t>(
+                        std::size_t(backBuffer->Width()) * backBuffer->Height(), 0x00000007));
     }
     OwnedBitmap backBuffer{platform::CreateBitmap(64, 48)};
     DeviceContext backBufferDC = DeviceContext::OfBitmap(backBuffer.get());
@@ -127,7 +133,7 @@ TEST_F(BoundCanvas, UnboundCanvasLeavesTheBackBufferAlone) {
     Fill(canvas, 4, 3, 0x00ABCDEF);
     canvas.PutToScreen(10, 20, 0);
     canvas.PutPixel(0, 0, 0x00FFFFFF);
-    EXPECT_EQ(backBuffer->pixels, std::vector<std::uint32_t>(64 * 48, 7));
+    EXPECT_EQ(PixelsOf(*backBuffer), std::vector<std::uint32_t>(64 * 48, 7));
 }
 
 TEST_F(BoundCanvas, DrawToABitmapIsNotMirrored) {
@@ -137,7 +143,7 @@ TEST_F(BoundCanvas, DrawToABitmapIsNotMirrored) {
     Fill(target, 8, 8, 0);
     canvas.BindTo(&backBufferDC);
     EXPECT_EQ(canvas.DrawTo(0, 0, 0, 0, 0, target), 1);
-    EXPECT_EQ(backBuffer->pixels, std::vector<std::uint32_t>(64 * 48, 7));
+    EXPECT_EQ(PixelsOf(*backBuffer), std::vector<std::uint32_t>(64 * 48, 7));
 }
 
 TEST_F(BoundCanvas, PutPixelWritesBothAndIsClippedToTheBitmap) {
@@ -147,12 +153,13 @@ TEST_F(BoundCanvas, PutPixelWritesBothAndIsClippedToTheBitmap) {
     canvas.PutPixel(2, 1, 0x00332211);
     canvas.PutPixel(4, 0, 0x00332211);  // outside the bitmap: the bitmap is unchanged
     EXPECT_EQ(At(canvas, 2, 1), 0x00112233u);
-    EXPECT_EQ(std::count(canvas.Bitmap()->pixels.begin(), canvas.Bitmap()->pixels.end(), 0u), 11);
-    EXPECT_EQ(backBuffer->pixels[1 * 64 + 2], 0x00112233u);
+    const std::vector<std::uint32_t> pixels = PixelsOf(*canvas.Bitmap());
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), 11);
+    EXPECT_EQ(PixelsOf(*backBuffer)[1 * 64 + 2], 0x00112233u);
 }
 
 TEST_F(BoundCanvas, CreateBlankCapturesTheBackBuffer) {
-    backBuffer->pixels[5 * 64 + 3] = 0x00C0FFEE;
+    platform::SetPixel(backBufferDC, 3, 5, platform::SwapRedBlue(0x00C0FFEE));
     TestCanvas canvas;
     canvas.BindTo(&backBufferDC);
     EXPECT_EQ(canvas.CreateBlank(2, 4, 30, 20), 1);
@@ -169,7 +176,7 @@ TEST(CanvasFiles, LoadBitmapFileReplacesOrClearsTheBitmap) {
     const std::size_t before = platform::LiveBitmapCount();
     Canvas canvas;
     EXPECT_EQ(canvas.LoadBitmapFile("bmp\\one.bmp"), 1);
-    EXPECT_EQ(canvas.Bitmap()->pixels, (std::vector<std::uint32_t>{0x00FF0000, 0x000000FF}));
+    EXPECT_EQ(PixelsOf(*canvas.Bitmap()), (std::vector<std::uint32_t>{0x00FF0000, 0x000000FF}));
     EXPECT_EQ(canvas.LoadBitmapFile("bmp\\missing.bmp"), 0);
     EXPECT_EQ(canvas.Bitmap(), nullptr);
     EXPECT_EQ(platform::LiveBitmapCount(), before);

@@ -15,7 +15,7 @@ constexpr std::uint32_t white = 0x00FFFFFF;
 void PrepareFrame() {
     gfx_fixtures::TestCanvas source;
     source.CreateBlank(0, 0, 64, 48);
-    std::fill(source.Bitmap()->pixels.begin(), source.Bitmap()->pixels.end(), untouched);
+    testing_support::SetPixelsOf(*source.Bitmap(), std::vector<std::uint32_t>(64 * 48, untouched));
     ASSERT_EQ(frameCanvas.Grab(0, 0, 64, 48, source), 1);
 }
 
@@ -25,7 +25,7 @@ std::vector<std::uint32_t> MaskOf(int width, int height, const std::vector<std::
     PrepareFrame();
     EXPECT_EQ(scratchPicture.Load("sprite.bmp"), 1);
     BuildSpriteMask();
-    return frameCanvas.Bitmap()->pixels;
+    return testing_support::PixelsOf(*frameCanvas.Bitmap());
 }
 
 TEST(SpriteMask, OnlyExactBlackIsTransparent) {

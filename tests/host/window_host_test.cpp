@@ -12,6 +12,9 @@
 
 namespace {
 
+using testing_support::PixelsOf;
+using testing_support::SetPixelsOf;
+
 using namespace platform;
 using testing_support::WaitUntil;
 
@@ -37,8 +40,8 @@ TEST(WindowHost, FirstPaintShowsTheBlackScreenSizeBackBuffer) {
     EXPECT_EQ(screenWidth, ScreenWidth());
     EXPECT_EQ(screenHeight, ScreenHeight());
     ASSERT_NE(screenDC.Bitmap(), nullptr);
-    EXPECT_EQ(screenDC.Bitmap()->width, screenWidth);
-    EXPECT_EQ(screenDC.Bitmap()->height, screenHeight);
+    EXPECT_EQ(screenDC.Bitmap()->Width(), screenWidth);
+    EXPECT_EQ(screenDC.Bitmap()->Height(), screenHeight);
     EXPECT_EQ(GetPixel(screenDC, screenWidth - 1, screenHeight - 1), 0u);
     EXPECT_EQ(WindowPixel(0, 0), 0u);
 }

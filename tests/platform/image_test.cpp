@@ -11,6 +11,9 @@
 
 namespace {
 
+using testing_support::PixelsOf;
+using testing_support::SetPixelsOf;
+
 using testing_support::ReadFile;
 using testing_support::TempWorkDir;
 using testing_support::WriteFile;
@@ -97,9 +100,9 @@ TEST(BitmapFiles, CommonLayoutsDecodeToTheDisplayFormat) {
     for (const Case& c : cases) {
         OwnedBitmap bitmap = LoadBmp(c.file);
         ASSERT_NE(bitmap, nullptr) << c.name;
-        EXPECT_EQ(bitmap->width, c.width) << c.name;
-        EXPECT_EQ(bitmap->height, c.height) << c.name;
-        EXPECT_EQ(bitmap->pixels, c.expected) << c.name;
+        EXPECT_EQ(bitmap->Width(), c.width) << c.name;
+        EXPECT_EQ(bitmap->Height(), c.height) << c.name;
+        EXPECT_EQ(PixelsOf(*bitmap), c.expected) << c.name;
     }
 }
 
@@ -156,7 +159,7 @@ TEST(BitmapFiles, BitFieldLayoutsDecodeEachChannelFromItsMask) {
             ADD_FAILURE() << c.name << ": refused";
             continue;
         }
-        EXPECT_EQ(bitmap->pixels, Pixels{c.expected}) << c.name;
+        EXPECT_EQ(PixelsOf(*bitmap), Pixels{c.expected}) << c.name;
     }
 }
 
@@ -210,13 +213,13 @@ TEST(PictureFiles, GifAndJpegDecodeAtTheirOwnSize) {
     TempWorkDir dir;
     OwnedBitmap gif = Decode(Converted("gif"));
     ASSERT_NE(gif, nullptr);
-    EXPECT_EQ(gif->pixels, (Pixels{0xFF0000, 0x0000FF}));
+    EXPECT_EQ(PixelsOf(*gif), (Pixels{0xFF0000, 0x0000FF}));
 
     OwnedBitmap jpeg = Decode(Converted("jpg", "-quality 100 -scale 800%"));
     ASSERT_NE(jpeg, nullptr);
-    EXPECT_EQ(jpeg->width, 16);
-    EXPECT_EQ(jpeg->height, 8);
-    const std::uint32_t left = jpeg->pixels[0], right = jpeg->pixels[15];
+    EXPECT_EQ(jpeg->Width(), 16);
+    EXPECT_EQ(jpeg->Height(), 8);
+    const std::uint32_t left = PixelsOf(*jpeg)[0], right = PixelsOf(*jpeg)[15];
     EXPECT_GT((left >> 16) & 0xFF, 0xC0u);  // lossy, but clearly red and blue
     EXPECT_GT(right & 0xFF, 0xC0u);
     EXPECT_EQ(left & 0xFF000000u, 0u);
@@ -242,15 +245,16 @@ TEST(PictureFiles, GifPixelsMatchAnotherDecoder) {
         std::istringstream(ReadFile("size.txt")) >> width >> height;
         OwnedBitmap gif = Decode(ReadFile("in.gif"));
         ASSERT_NE(gif, nullptr) << maker;
-        ASSERT_EQ(gif->width, width) << maker;
-        ASSERT_EQ(gif->height, height) << maker;
+        ASSERT_EQ(gif->Width(), width) << maker;
+        ASSERT_EQ(gif->Height(), height) << maker;
         const std::string rgb = ReadFile("in.rgb");
-        ASSERT_EQ(rgb.size(), gif->pixels.size() * 3) << maker;
+        const std::vector<std::uint32_t> pixels = PixelsOf(*gif);
+        ASSERT_EQ(rgb.size(), pixels.size() * 3) << maker;
         int wrong = 0;
-        for (std::size_t i = 0; i < gif->pixels.size(); ++i) {
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
             const auto* p = reinterpret_cast<const std::uint8_t*>(&rgb[i * 3]);
             const std::uint32_t expected = (std::uint32_t{p[0]} << 16) | (p[1] << 8) | p[2];
-            if (gif->pixels[i] != expected) ++wrong;
+            if (pixels[i] != expected) ++wrong;
         }
         EXPECT_EQ(wrong, 0) << maker;
     }
@@ -262,7 +266,7 @@ TEST(PictureFiles, AnimatedGifGivesItsFirstFrame) {
     ASSERT_EQ(std::system("convert -size 2x2 xc:'#00FF00' xc:'#FF00FF' -loop 0 gif:anim.gif"), 0);
     OwnedBitmap gif = Decode(ReadFile("anim.gif"));
     ASSERT_NE(gif, nullptr);
-    EXPECT_EQ(gif->pixels, Pixels(4, 0x00FF00));
+    EXPECT_EQ(PixelsOf(*gif), Pixels(4, 0x00FF00));
 }
 
 // A 4 x 3 screen whose first image claims to be 4 x 768 and whose data runs into a second GIF:
@@ -285,8 +289,8 @@ TEST(PictureFiles, MalformedGifStaysWithinItsScreen) {
         281);
     OwnedBitmap gif = Decode(bytes);
     if (gif != nullptr) {
-        EXPECT_EQ(gif->width, 4);
-        EXPECT_EQ(gif->height, 3);
+        EXPECT_EQ(gif->Width(), 4);
+        EXPECT_EQ(gif->Height(), 3);
     }
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <memory>
 
 namespace {
+
+using testing_support::PixelsOf;
+using testing_support::SetPixelsOf;
 
 using platform::Bitmap;
 using platform::DeviceContext;
@@ -16,8 +21,16 @@ using OwnedBitmap = std::unique_ptr<Bitmap, BitmapDeleter>;
 
 OwnedBitmap Filled(int width, int height, std::uint32_t stored) {
     OwnedBitmap bitmap(platform::CreateBitmap(width, height));
-    std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), stored);
+    SetPixelsOf(*bitmap, std::vector<std::uint32_t>(std::size_t(bitmap->Width()) * bitmap->Height(),
+                                                    stored));
     return bitmap;
+}
+
+// 1, 2, 3, ... count.
+std::vector<std::uint32_t> Numbered(std::uint32_t count) {
+    std::vector<std::uint32_t> pixels(count);
+    for (std::uint32_t i = 0; i < count; ++i) pixels[i] = i + 1;
+    return pixels;
 }
 
 DeviceContext Dc(const OwnedBitmap& bitmap) {
@@ -25,7 +38,7 @@ DeviceContext Dc(const OwnedBitmap& bitmap) {
 }
 
 std::uint32_t At(const OwnedBitmap& bitmap, int x, int y) {
-    return bitmap->pixels[static_cast<std::size_t>(y) * bitmap->width + x];
+    return PixelsOf(*bitmap)[static_cast<std::size_t>(y) * bitmap->Width() + x];
 }
 
 TEST(Bitmaps, SizesOutsideTheRangeAreRefusedAndEveryBitmapIsCounted) {
@@ -42,7 +55,7 @@ TEST(Bitmaps, SizesOutsideTheRangeAreRefusedAndEveryBitmapIsCounted) {
     {
         OwnedBitmap bitmap(platform::CreateBitmap(3, 2));
         ASSERT_NE(bitmap, nullptr);
-        EXPECT_EQ(bitmap->pixels, std::vector<std::uint32_t>(6, 0));
+        EXPECT_EQ(PixelsOf(*bitmap), std::vector<std::uint32_t>(6, 0));
         OwnedBitmap copy(platform::CopyBitmap(*bitmap));
         EXPECT_EQ(platform::LiveBitmapCount(), before + 2);
     }
@@ -58,7 +71,7 @@ TEST(Bitmaps, PixelsCrossTheInterfaceAsColourReferences) {
         platform::SetPixel(Dc(bitmap), x, y, 0x00FFFFFF);
         EXPECT_EQ(platform::GetPixel(Dc(bitmap), x, y), platform::invalidColor);
     }
-    EXPECT_EQ(bitmap->pixels, (std::vector<std::uint32_t>{0, 0x00332211, 0, 0}));
+    EXPECT_EQ(PixelsOf(*bitmap), (std::vector<std::uint32_t>{0, 0x00332211, 0, 0}));
 }
 
 TEST(Blits, RasterOperationsCombineBitByBit) {
@@ -71,11 +84,11 @@ TEST(Blits, RasterOperationsCombineBitByBit) {
         OwnedBitmap to = Filled(4, 3, destination);
         OwnedBitmap from = Filled(4, 3, source);
         ASSERT_TRUE(platform::BitBlt(Dc(to), 0, 0, 4, 3, Dc(from), 0, 0, c.rop));
-        EXPECT_EQ(to->pixels, std::vector<std::uint32_t>(12, c.expected)) << std::hex << c.rop;
+        EXPECT_EQ(PixelsOf(*to), std::vector<std::uint32_t>(12, c.expected)) << std::hex << c.rop;
         // The stretching path applies the same operation.
         OwnedBitmap stretched = Filled(8, 6, destination);
         ASSERT_TRUE(platform::StretchBlt(Dc(stretched), 0, 0, 8, 6, Dc(from), 0, 0, 4, 3, c.rop));
-        EXPECT_EQ(stretched->pixels, std::vector<std::uint32_t>(48, c.expected));
+        EXPECT_EQ(PixelsOf(*stretched), std::vector<std::uint32_t>(48, c.expected));
     }
 }
 
@@ -89,7 +102,7 @@ TEST(Blits, InvalidArgumentsDrawNothing) {
     EXPECT_FALSE(platform::BitBlt(DeviceContext::OfBitmap(nullptr), 0, 0, 2, 2, Dc(from), 0, 0,
                                   platform::srcCopy));
     EXPECT_FALSE(platform::BitBlt(Dc(to), 0, 0, 2, 2, DeviceContext(), 0, 0, platform::srcCopy));
-    EXPECT_EQ(to->pixels, std::vector<std::uint32_t>(4, 7));
+    EXPECT_EQ(PixelsOf(*to), std::vector<std::uint32_t>(4, 7));
 }
 
 // The back buffer gets a bound picture's copy even when the window has no pixels to take it.
@@ -100,13 +113,13 @@ TEST(Blits, MirroredCopyDrawsTheMirrorAlsoWhereTheDestinationHasNone) {
     EXPECT_TRUE(platform::StretchBltMirrored(Dc(to), Dc(mirror), 1, 1, 2, 2, Dc(from), 0, 0, 2, 2,
                                              platform::srcCopy));
     const std::vector<std::uint32_t> expected = {0, 0, 0, 0, 9, 9, 0, 9, 9};
-    EXPECT_EQ(to->pixels, expected);
-    EXPECT_EQ(mirror->pixels, expected);
+    EXPECT_EQ(PixelsOf(*to), expected);
+    EXPECT_EQ(PixelsOf(*mirror), expected);
 
     OwnedBitmap alone = Filled(3, 3, 0);
     EXPECT_FALSE(platform::StretchBltMirrored(DeviceContext::OfBitmap(nullptr), Dc(alone), 1, 1, 2,
                                               2, Dc(from), 0, 0, 2, 2, platform::srcCopy));
-    EXPECT_EQ(alone->pixels, expected);
+    EXPECT_EQ(PixelsOf(*alone), expected);
 }
 
 // Source 4 x 4 numbered 1..16; destination 4 x 4 of zeros.
@@ -123,54 +136,55 @@ TEST(Blits, ClippingKeepsOnlyPixelsInsideBothBitmaps) {
         {5, 0, 0, 0, std::vector<std::uint32_t>(16, 0)},
     };
     OwnedBitmap from(platform::CreateBitmap(4, 4));
-    for (std::uint32_t i = 0; i < 16; ++i) from->pixels[i] = i + 1;
+    SetPixelsOf(*from, Numbered(16));
     for (const Case& c : cases) {
         OwnedBitmap to(platform::CreateBitmap(4, 4));
         EXPECT_TRUE(platform::BitBlt(Dc(to), c.x, c.y, 4, 4, Dc(from), c.sourceX, c.sourceY,
                                      platform::srcCopy));
-        EXPECT_EQ(to->pixels, c.expected)
+        EXPECT_EQ(PixelsOf(*to), c.expected)
             << c.x << "," << c.y << " from " << c.sourceX << "," << c.sourceY;
     }
 }
 
 TEST(Blits, StretchingPicksTheNearestSourcePixel) {
     OwnedBitmap from(platform::CreateBitmap(3, 1));
-    from->pixels = {1, 2, 3};
+    SetPixelsOf(*from, {1, 2, 3});
     OwnedBitmap wide(platform::CreateBitmap(6, 2));
     ASSERT_TRUE(
         platform::StretchBlt(Dc(wide), 0, 0, 6, 2, Dc(from), 0, 0, 3, 1, platform::srcCopy));
-    EXPECT_EQ(wide->pixels, (std::vector<std::uint32_t>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(PixelsOf(*wide), (std::vector<std::uint32_t>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3}));
 
     OwnedBitmap row(platform::CreateBitmap(6, 1));
-    row->pixels = {1, 2, 3, 4, 5, 6};
+    SetPixelsOf(*row, {1, 2, 3, 4, 5, 6});
     OwnedBitmap narrow(platform::CreateBitmap(3, 1));
     ASSERT_TRUE(
         platform::StretchBlt(Dc(narrow), 0, 0, 3, 1, Dc(row), 0, 0, 6, 1, platform::srcCopy));
-    EXPECT_EQ(narrow->pixels, (std::vector<std::uint32_t>{1, 3, 5}));
+    EXPECT_EQ(PixelsOf(*narrow), (std::vector<std::uint32_t>{1, 3, 5}));
 
     // Clipped at the destination's left edge, the visible part keeps its place in the stretch.
     OwnedBitmap clipped(platform::CreateBitmap(4, 1));
     ASSERT_TRUE(
         platform::StretchBlt(Dc(clipped), -2, 0, 6, 1, Dc(from), 0, 0, 3, 1, platform::srcCopy));
-    EXPECT_EQ(clipped->pixels, (std::vector<std::uint32_t>{2, 2, 3, 3}));
+    EXPECT_EQ(PixelsOf(*clipped), (std::vector<std::uint32_t>{2, 2, 3, 3}));
 }
 
 TEST(Blits, OverlappingCopyWithinOneBitmapReadsTheOriginalPixels) {
     OwnedBitmap bitmap(platform::CreateBitmap(4, 4));
-    for (std::uint32_t i = 0; i < 16; ++i) bitmap->pixels[i] = i + 1;
+    SetPixelsOf(*bitmap, Numbered(16));
     // The scroll the game does: everything down one row.
     ASSERT_TRUE(platform::BitBlt(Dc(bitmap), 0, 1, 4, 3, Dc(bitmap), 0, 0, platform::srcCopy));
-    EXPECT_EQ(bitmap->pixels,
+    EXPECT_EQ(PixelsOf(*bitmap),
               (std::vector<std::uint32_t>{1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     ASSERT_TRUE(platform::BitBlt(Dc(bitmap), 1, 0, 3, 1, Dc(bitmap), 0, 0, platform::srcPaint));
-    EXPECT_EQ(std::vector<std::uint32_t>(bitmap->pixels.begin(), bitmap->pixels.begin() + 4),
+    const std::vector<std::uint32_t> pixels = PixelsOf(*bitmap);
+    EXPECT_EQ(std::vector<std::uint32_t>(pixels.begin(), pixels.begin() + 4),
               (std::vector<std::uint32_t>{1, 2 | 1, 3 | 2, 4 | 3}));
 }
 
 TEST(Blits, FillBlackIsClipped) {
     OwnedBitmap bitmap = Filled(3, 2, 5);
     platform::FillBlack(Dc(bitmap), 1, -1, 10, 2);
-    EXPECT_EQ(bitmap->pixels, (std::vector<std::uint32_t>{5, 0, 0, 5, 5, 5}));
+    EXPECT_EQ(PixelsOf(*bitmap), (std::vector<std::uint32_t>{5, 0, 0, 5, 5, 5}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ struct Model {
 class ScrollFixture {
   public:
     ScrollFixture() {
-        for (int i = 0; i < 4; ++i) {
-            sprite->pixels[i] = 0x00F0F0F0 >> i;
-            sprite->width = 2;
-        }
+        for (int i = 0; i < 4; ++i) spritePixels[i] = 0x00F0F0F0 >> i;
+        testing_support::SetPixelsOf(*sprite, spritePixels);
     }
     ~ScrollFixture() {
         for (Bitmap* bitmap : {drawn, clean, sprite}) platform::DeleteBitmap(bitmap);
@@ -44,7 +43,7 @@ class ScrollFixture {
             for (int sx = 0; sx < 2; ++sx) {
                 if (x + sx < 0 || x + sx >= width || y + sy < 0 || y + sy >= height) continue;
                 std::uint32_t& out = model.At(x + sx, y + sy);
-                const std::uint32_t in = sprite->pixels[sy * 2 + sx];
+                const std::uint32_t in = spritePixels[sy * 2 + sx];
                 out = rop == platform::srcAnd     ? out & in
                       : rop == platform::srcPaint ? out | in
                                                   : in;
@@ -85,7 +84,8 @@ class ScrollFixture {
         bitmap = platform::CreateBitmap(width, height);
         Model& model = drawnOne ? drawnModel : cleanModel;
         for (std::size_t i = 0; i < model.pixels.size(); ++i)
-            bitmap->pixels[i] = model.pixels[i] = base + static_cast<std::uint32_t>(i);
+            model.pixels[i] = base + static_cast<std::uint32_t>(i);
+        testing_support::SetPixelsOf(*bitmap, model.pixels);
     }
 
     // Every pixel of both, as read through the interface, through a copy and as a file writer
@@ -93,14 +93,16 @@ class ScrollFixture {
     void ExpectModels(const std::string& step) {
         for (auto [bitmap, model] : {std::pair{drawn, &drawnModel}, {clean, &cleanModel}}) {
             Bitmap* copy = platform::CopyBitmap(*bitmap);
+            const std::vector<std::uint32_t> copied = testing_support::PixelsOf(*copy);
+            const platform::RowReader rows(*bitmap);
             int wrong = 0;
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const std::uint32_t expected = model->At(x, y);
                     wrong +=
                         platform::SwapRedBlue(platform::GetPixel(Dc(bitmap), x, y)) != expected;
-                    wrong += copy->pixels[y * width + x] != expected;
-                    wrong += platform::Row(*bitmap, y)[x] != expected;
+                    wrong += copied[y * width + x] != expected;
+                    wrong += rows.Row(y)[x] != expected;
                 }
             }
             platform::DeleteBitmap(copy);
@@ -108,7 +110,7 @@ class ScrollFixture {
         }
     }
 
-    bool RowsMoved() const { return drawn->firstRow != 0 || clean->firstRow != 0; }
+    bool RowsMoved() const { return platform::RowMovingCopyCount() > rowMovingCopiesBefore; }
 
   private:
     static DeviceContext Dc(Bitmap* bitmap) { return DeviceContext::OfBitmap(bitmap); }
@@ -116,7 +118,9 @@ class ScrollFixture {
     Bitmap* drawn = platform::CreateBitmap(width, height);
     Bitmap* clean = platform::CreateBitmap(width, height);
     Bitmap* sprite = platform::CreateBitmap(2, 2);
+    std::vector<std::uint32_t> spritePixels = std::vector<std::uint32_t>(4);
     Model drawnModel, cleanModel;
+    std::uint64_t rowMovingCopiesBefore = platform::RowMovingCopyCount();
 };
 
 TEST(Scrolling, WholeCopiesGiveThePixelsOfPlainOnes) {

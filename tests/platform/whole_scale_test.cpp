@@ -6,9 +6,9 @@
 
 namespace {
 
-using platform::Bitmap;
 using platform::FitWholeScale;
 using platform::PixelArea;
+using platform::PixelBuffer;
 using platform::WholeScale;
 
 TEST(WholeScale, TheLargestWholeFactorThatFitsIsCentred) {
@@ -34,14 +34,14 @@ TEST(WholeScale, TheLargestWholeFactorThatFitsIsCentred) {
 }
 
 // A picture whose every pixel differs, and the area as the rule says it must look.
-Bitmap Numbered(int width, int height) {
-    Bitmap picture{width, height, std::vector<std::uint32_t>(std::size_t(width) * height)};
+PixelBuffer Numbered(int width, int height) {
+    PixelBuffer picture{width, height, std::vector<std::uint32_t>(std::size_t(width) * height)};
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
         picture.pixels[i] = 0x00010203u * std::uint32_t(i + 1);
     return picture;
 }
 
-std::uint32_t Expected(const Bitmap& picture, const WholeScale& placement, int x, int y) {
+std::uint32_t Expected(const PixelBuffer& picture, const WholeScale& placement, int x, int y) {
     const int px = x - placement.left, py = y - placement.top;
     if (px < 0 || py < 0 || px >= picture.width * placement.factor ||
         py >= picture.height * placement.factor)
@@ -51,7 +51,7 @@ std::uint32_t Expected(const Bitmap& picture, const WholeScale& placement, int x
 }
 
 TEST(WholeScale, EveryPixelBecomesASquareAndEverythingElseIsBlack) {
-    const Bitmap picture = Numbered(7, 5);
+    const PixelBuffer picture = Numbered(7, 5);
     constexpr int areaWidth = 40, areaHeight = 30, pitch = 43;  // rows end in 3 pixels not ours
     constexpr std::uint32_t untouched = 0xDEADBEEF;
     // Eight inside; two cut mid-square, on the left and top, then on the right and bottom; three

@@ -12,9 +12,13 @@
 
 #include "platform/raster.h"
 #include "platform/window_pixels.h"
+#include "platform/window_state.h"
 #include "support/test_support.h"
 
 namespace {
+
+using testing_support::PixelsOf;
+using testing_support::SetPixelsOf;
 
 using namespace platform;
 using testing_support::WaitUntil;
@@ -161,7 +165,7 @@ TEST_F(WindowTest, CloseDestroysTheWindowDownTheChainAndEndsTheLoop) {
     EXPECT_EQ(SendMessage(window, wmTest, 1, 0), 0);
     SetWindowText(window, "late");
     WindowPixelsLock lock(window);
-    EXPECT_EQ(lock.Pixels(), nullptr);
+    EXPECT_EQ(lock->Visible(false), nullptr);
 }
 
 TEST_F(WindowTest, FirstPaintComesWithoutAnExposeAndInvalidatingPaintsAgain) {
@@ -186,21 +190,23 @@ TEST_F(WindowTest, CaptionStyleAndPlacementAreCarriedOut) {
     EXPECT_EQ(ClientHeight(window), 490);
     WindowPixelsLock lock(nullptr);  // the screen is the main window
     ASSERT_NE(lock.Pixels(), nullptr);
-    EXPECT_EQ(lock.Pixels()->width, 640);
-    EXPECT_EQ(lock.Pixels()->height, 490);
+    EXPECT_EQ(lock->Bounds(), (PixelRect{0, 0, 640, 490}));
 }
 
-// The window surface as the last present left it, read under the lock presents take.
+// A pixel of the window surface, read on the window thread, which alone touches it.
 std::uint32_t SurfacePixel(WindowHandle window, int x, int y, int* width = nullptr) {
-    WindowPixelsLock lock(window);
-    const PixelArea surface = lock.Surface();
-    if (width != nullptr) *width = surface.width;
-    return surface.pixels != nullptr ? surface.pixels[y * surface.pitch + x] : invalidColor;
+    return static_cast<std::uint32_t>(RunOnWindowThread(window, [=]() -> LResult {
+        SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+        if (surface == nullptr) return invalidColor;
+        if (width != nullptr) *width = surface->w;
+        return static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    }));
 }
 
 TEST_F(WindowTest, AMirroredCopyReachesTheSurfaceAndStaysWhateverTheMirrorGoesThrough) {
     constexpr std::uint32_t put = 0x00112233;
     Bitmap* mirror = CreateBitmap(700, 500);
+    ShareWithWindow(*mirror, window);
     Bitmap* frame = CreateBitmap(8, 6);
     const DeviceContext windowDC = DeviceContext::OfWindow(window);
     const DeviceContext mirrorDC = DeviceContext::OfBitmap(mirror);
@@ -208,15 +214,15 @@ TEST_F(WindowTest, AMirroredCopyReachesTheSurfaceAndStaysWhateverTheMirrorGoesTh
         return StretchBltMirrored(windowDC, mirrorDC, 10, 20, 8, 6, DeviceContext::OfBitmap(frame),
                                   0, 0, 8, 6, srcCopy);
     };
-    // The first copy goes through the window's own pixels; once a present has left a surface, the
-    // next goes straight into it, and the mirror is written only when it is read.
+    // Made once, into the mirror: the present takes it from there.
+    const std::uint64_t before = RowMovingCopyCount();
     for (std::uint32_t color : {0x00445566u, put}) {
-        std::fill(frame->pixels.begin(), frame->pixels.end(), color);
+        SetPixelsOf(*frame, std::vector<std::uint32_t>(8 * 6, color));
         ASSERT_TRUE(Put());
         EXPECT_TRUE(WaitUntil([&] { return SurfacePixel(window, 17, 25) == color; })) << color;
+        EXPECT_EQ(PixelsOf(*mirror)[25 * 700 + 17], color);
     }
-    EXPECT_EQ(mirror->pixels[25 * 700 + 17], 0x00445566u);
-    EXPECT_EQ(GetPixel(mirrorDC, 17, 25), SwapRedBlue(put));
+    EXPECT_EQ(RowMovingCopyCount(), before);
 
     // The mirror changed alone: the window keeps showing the copy.
     ASSERT_TRUE(Put());

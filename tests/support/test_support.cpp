@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -32,6 +33,20 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::vector<std::uint32_t> PixelsOf(const platform::Bitmap& bitmap) {
+    const platform::RowReader rows(bitmap);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < rows.Height(); ++y)
+        pixels.insert(pixels.end(), rows.Row(y), rows.Row(y) + rows.Width());
+    return pixels;
+}
+
+void SetPixelsOf(platform::Bitmap& bitmap, const std::vector<std::uint32_t>& pixels) {
+    const platform::RowWriter rows(bitmap);
+    for (int y = 0; y < rows.Height(); ++y)
+        std::copy_n(pixels.begin() + std::ptrdiff_t(y) * rows.Width(), rows.Width(), rows.Row(y));
 }
 
 }  // namespace testing_support

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/raster.h"
+
 namespace testing_support {
 
 // A fresh temporary directory that is the working directory while the object lives.
@@ -24,6 +26,11 @@ class TempWorkDir {
     std::filesystem::path path;
     std::filesystem::path previous;
 };
+
+// A bitmap's pixels row by row from the top, and a bitmap given them, as code outside the raster
+// core reads and writes them.
+std::vector<std::uint32_t> PixelsOf(const platform::Bitmap& bitmap);
+void SetPixelsOf(platform::Bitmap& bitmap, const std::vector<std::uint32_t>& pixels);
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);

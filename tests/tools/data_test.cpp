@@ -1,6 +1,8 @@
 // The committed data decodes the way the game loads it, with the sizes its rules rely on.
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +10,9 @@
 #include "platform/image.h"
 
 namespace {
+
+using testing_support::PixelsOf;
+using testing_support::SetPixelsOf;
 
 namespace fs = std::filesystem;
 
@@ -33,13 +38,13 @@ TEST(Data, SpritesDecodeAtTheSizesTheRulesAssume) {
     for (const Case& c : cases) {
         const Loaded sprite(c.file);
         ASSERT_NE(sprite.bitmap, nullptr) << c.file;
-        EXPECT_EQ(sprite.bitmap->width, c.width) << c.file;
-        EXPECT_EQ(sprite.bitmap->height, c.height) << c.file;
+        EXPECT_EQ(sprite.bitmap->Width(), c.width) << c.file;
+        EXPECT_EQ(sprite.bitmap->Height(), c.height) << c.file;
     }
     const Loaded waiting("bmp/chr25-5.bmp");
     ASSERT_NE(waiting.bitmap, nullptr);
-    EXPECT_LE(waiting.bitmap->width, 330);
-    EXPECT_LE(waiting.bitmap->height, 64);
+    EXPECT_LE(waiting.bitmap->Width(), 330);
+    EXPECT_LE(waiting.bitmap->Height(), 64);
 }
 
 TEST(Data, EveryTileDecodesAtSixteenSquare) {
@@ -47,8 +52,8 @@ TEST(Data, EveryTileDecodesAtSixteenSquare) {
         const std::string file = "bm2/" + std::to_string(n / 10) + std::to_string(n % 10) + ".bmp";
         const Loaded tile(file);
         ASSERT_NE(tile.bitmap, nullptr) << file;
-        EXPECT_EQ(tile.bitmap->width, 16) << file;
-        EXPECT_EQ(tile.bitmap->height, 16) << file;
+        EXPECT_EQ(tile.bitmap->Width(), 16) << file;
+        EXPECT_EQ(tile.bitmap->Height(), 16) << file;
     }
 }
 
@@ -63,10 +68,12 @@ TEST(Data, SinglePicturesAndTheirMasksMatch) {
         const Loaded picture(pictureFile), mask(maskFile);
         ASSERT_NE(picture.bitmap, nullptr) << pictureFile;
         ASSERT_NE(mask.bitmap, nullptr) << maskFile;
-        ASSERT_EQ(picture.bitmap->width, mask.bitmap->width) << maskFile;
-        ASSERT_EQ(picture.bitmap->height, mask.bitmap->height) << maskFile;
-        for (std::size_t i = 0; i < picture.bitmap->pixels.size(); ++i)
-            ASSERT_EQ(mask.bitmap->pixels[i], picture.bitmap->pixels[i] == 0 ? 0xFFFFFFu : 0u)
+        ASSERT_EQ(picture.bitmap->Width(), mask.bitmap->Width()) << maskFile;
+        ASSERT_EQ(picture.bitmap->Height(), mask.bitmap->Height()) << maskFile;
+        const std::vector<std::uint32_t> picturePixels = PixelsOf(*picture.bitmap);
+        const std::vector<std::uint32_t> maskPixels = PixelsOf(*mask.bitmap);
+        for (std::size_t i = 0; i < picturePixels.size(); ++i)
+            ASSERT_EQ(maskPixels[i], picturePixels[i] == 0 ? 0xFFFFFFu : 0u)
                 << maskFile << " pixel " << i;
     }
 }
