@@ -8,7 +8,6 @@ namespace {
 
 // The window shows frameCanvas from this row down.
 constexpr int hiddenTopRows = 14;
-constexpr int lastTileNumber = 50;
 
 void AddPass(DrawOrder& order, int from, int downTo, bool onlyBlasts) {
     for (int s = from; s >= downTo; --s) {
@@ -36,7 +35,7 @@ void DrawEnteringRow() {
     for (int c = 0; c < drawnMapColumns; ++c) {
         const int n = stageMap[row * stageMapColumns + c] & 0xFF;
         // No picture beyond the last tile: the landscape keeps what it had there.
-        if (n > lastTileNumber) continue;
+        if (n >= tileCount) continue;
         tileImages[n].DrawTo(c * tileSize, 0, Canvas::ownSize, Canvas::ownSize, platform::srcCopy,
                              frameCanvas);
     }
@@ -57,6 +56,10 @@ DrawOrder SpriteDrawOrder() {
     return order;
 }
 
+// Three of its copies keep the shapes the platform makes cheap: the bound put of the whole frame
+// is made once, into the back buffer the window then shows; and the two whole copies between
+// frameCanvas and backdropCanvas (one size, plain, onto (0, dotMove) and (0, 0)) move the rows of
+// the bitmap they land in rather than its pixels.
 void RenderFrame() {
     const DrawOrder order = SpriteDrawOrder();
     for (int i = 0; i < order.count; ++i) DrawSlot(order.slots[i]);

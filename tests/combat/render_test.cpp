@@ -150,3 +150,13 @@ TEST_F(RenderTest, ScrollsTheBackdropAndBringsInTheDueRow) {
     EXPECT_EQ(PixelOf(frameCanvas, 0, 16), 0u);
     EXPECT_EQ(PixelOf(backdropCanvas, 31, 0), yellow);
 }
+
+// The two whole copies of a frame between the landscape's canvases keep the shape the platform
+// serves by moving rows: every one after the first frame's first is served so.
+TEST_F(RenderTest, TheLandscapeScrollsByMovingRowsNotPixels) {
+    dotMove = 1;
+    const std::uint64_t before = platform::RowMovingCopyCount();
+    constexpr int frames = 5;
+    for (int frame = 0; frame < frames; ++frame) RenderFrame();
+    EXPECT_EQ(platform::RowMovingCopyCount() - before, 2u * frames - 1);
+}

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The installed game as a player meets it: `cmake --install` into a scratch prefix, then, as the
 # unprivileged user nobody with a home of its own, the `vantorbel` command. The first start makes
 # the working folder and reaches play, a later start writes nothing, a sprite of the player's own

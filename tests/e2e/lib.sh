@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Shared pieces of the end-to-end tests: a private Xvfb, the game in a scratch working directory,
 # its window, user-like close and key presses, bounded waits. Source it, then call e2e_init.
 # Every wait here is bounded, and e2e_init arranges that Xvfb, the game and helpers are ended and

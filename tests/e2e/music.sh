@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The game's music on the real audio path, heard through SDL's disk audio driver: the bundled tune
 # plays once play has begun, the game ends cleanly when closed with the music on, and without the
 # tune the game plays on in silence.

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Closing the window like a user at random moments of the game's life: while it loads, while it
 # generates the sprite masks, while it measures the speed, and in play. Every close must end the
 # process with exit code 0 within 200 ms. A start after closes during mask generation (which may

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The game window under X without a window manager: captions in the order of start-up, the
 # window's place, size and fixed frame, and closing it like a user at start-up and in play.
 set -uo pipefail

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The game writes nothing but the sprite masks it generates: traced with strace from a start
 # without masks on disk, through play with shots and a bomb, to the close, no file outside bmp/msk
 # is opened for writing, created, truncated, renamed, linked or removed.

@@ -2,6 +2,7 @@
 // pixels, what in the back buffer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "gfx/assets.h"
+#include "gfx/bitmap_writer.h"
 #include "gfx/fixtures.h"
 #include "gfx/sprite_mask.h"
 #include "host/window_host.h"
@@ -112,6 +114,31 @@ TEST(CanvasOnWindow, WindowKeepsABoundPutWhatEverTheBackBufferGoesThrough) {
     platform::DeleteBitmap(mirror);
     EXPECT_EQ(ScreenPixel(3, 4), put);
     EXPECT_EQ(ScreenPixel(10, 9), put);
+}
+
+// However the window keeps a bound put, every reader of the back buffer sees it: a pixel, a copy
+// and a file written of it.
+TEST(CanvasOnWindow, EveryReaderOfTheBackBufferSeesTheLastBoundPut) {
+    StartWindowOnce();
+    ClearAndSettle();
+    testing_support::TempWorkDir dir;
+    constexpr platform::ColorRef first = 0x00102030, last = 0x00405060;
+    Canvas canvas;
+    canvas.Bind();
+    for (platform::ColorRef color : {first, last}) {
+        Fill(canvas, 16, 12, color);
+        ASSERT_EQ(canvas.PutToScreen(100, 100, 0), 1);
+        // Time for a present between the puts: the second lands on a window that has shown one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    platform::BitmapHandle copy = platform::CopyBitmap(*screenDC.Bitmap());
+    EXPECT_EQ(platform::GetPixel(DeviceContext::OfBitmap(copy), 105, 105), last);
+    platform::DeleteBitmap(copy);
+    ASSERT_EQ(WriteBitmapFile(screenDC.Bitmap(), "back.bmp", 32), 1);
+    gfx_fixtures::TestCanvas written;
+    ASSERT_EQ(written.LoadBitmapFile("back.bmp"), 1);
+    EXPECT_EQ(platform::GetPixel(DeviceContext::OfBitmap(written.Bitmap()), 105, 105), last);
+    EXPECT_EQ(BackBufferPixel(105, 105), last);
 }
 
 TEST(CanvasOnWindow, UnboundPutToScreenDrawsOnTheScreenOnly) {

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The installed icons are the program's own 32 x 32 icon pixels, scaled without mixing colours:
 # the 32-pixel icon decodes to exactly those pixels, the larger ones to each pixel repeated as a
 # block, and the smaller ones to pixels the icon has, at the sizes their folders name.

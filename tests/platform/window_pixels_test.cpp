@@ -98,9 +98,10 @@ class WindowPixelsModel {
         }
         for (int y = 0; y < surface.height; ++y)
             for (int x = 0; x < surface.width; ++x) {
-                const bool inside = x >= sent.left && x < sent.right && y >= sent.top &&
-                                    y < sent.bottom;
-                const bool differs = surface.At(x, y) != before.pixels[std::size_t(y) * before.width + x];
+                const bool inside =
+                    x >= sent.left && x < sent.right && y >= sent.top && y < sent.bottom;
+                const bool differs =
+                    surface.At(x, y) != before.pixels[std::size_t(y) * before.width + x];
                 unsent += differs && !inside;
             }
         ExpectShown(surface, "present");
