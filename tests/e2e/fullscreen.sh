@@ -33,17 +33,17 @@ start_wm() {
 }
 
 # A stage that looks the same in every frame although it scrolls: a tile of vertical stripes,
-# each column another colour, and a ship and sight with detail in both directions.
+# each column another colour, and a ship and sight with detail in both directions. The sight's
+# left half is transparent, and it has one white pixel, a colour no stripe has.
 make_data() {
     local dir row
     dir=$(mktemp -d "$E2E_DIR/run.XXXX")
     mkdir -p "$dir/bmp/msk" "$dir/bm2" "$dir/sound"
-    convert -size 16x16 xc:black -channel R -fx 'i/15' -channel G -fx '1-i/15' \
-        -channel B -fx '(i%3)/2' +channel -type TrueColor BMP3:"$dir/bm2/00.bmp"
-    convert -size 32x32 xc:black -channel R -fx '((i*7+j*3)%16)/15' -channel G -fx '((i*j)%8)/7' \
-        -channel B -fx '(floor(i/4)+floor(j/4))%2' +channel -type TrueColor BMP3:"$dir/bmp/chr25-1.bmp"
-    convert -size 32x32 xc:black -fill '#00FF00' -draw 'rectangle 16,0 31,31' \
-        -fill '#FFFFFF' -draw 'point 20,3' -type TrueColor BMP3:"$dir/bmp/chr25-2.bmp"
+    bmp "$dir/bm2/00.bmp" 16 16 'i * 17' '255 - i * 17' 'i % 3 * 127'
+    bmp "$dir/bmp/chr25-1.bmp" 32 32 '(i * 7 + j * 3) % 16 * 17' 'i * j % 8 * 255 / 7' \
+        '(i / 4 + j / 4) % 2 * 255'
+    bmp "$dir/bmp/chr25-2.bmp" 32 32 'i == 20 && j == 3 ? 255 : 0' 'i >= 16 ? 255 : 0' \
+        'i == 20 && j == 3 ? 255 : 0'
     row=$(printf '0,%.0s' {1..32})0
     for _ in {1..60}; do printf '%s\r\n' "$row"; done >"$dir/AREA1.csv"
     printf '0,1,0' >"$dir/setup.txt"  # 1 pixel a frame, no speed measurement
@@ -91,23 +91,20 @@ wait_for_client() {
     done
 }
 
-# shot FILE X Y WIDTH HEIGHT: that part of the screen.
-shot() { import -window root -crop "$4x$5+$2+$3" +repage "$1"; }
-
 # differing A B: how many pixels of the two pictures differ.
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
+differing() { "$PICTOOL" differ "$1" "$2"; }
 
 # settled_shot FILE X Y WIDTH HEIGHT: that part of the screen once play shows there and stays the
 # same: the sight (its one white pixel, which no stripe has) is drawn, and a window manager's
 # resize has been repainted. Every frame of this stage looks the same.
 settled_shot() {
-    local file=$1 last="$E2E_DIR/last.png" deadline=$(($(e2e_now_ms) + 5000))
+    local file=$1 last="$E2E_DIR/last.ppm" deadline=$(($(e2e_now_ms) + 5000))
     shot "$last" "$2" "$3" "$4" "$5"
     while (($(e2e_now_ms) < deadline)); do
         sleep 0.1
         shot "$file" "$2" "$3" "$4" "$5"
-        [[ "$(convert "$file" -fill black +opaque white -format '%[fx:maxima]' info:)" == 1 &&
-            "$(differing "$file" "$last")" == 0 ]] && return 0
+        (($("$PICTOOL" count "$file" ffffff) > 0)) && [[ "$(differing "$file" "$last")" == 0 ]] &&
+            return 0
         mv -f "$file" "$last"
     done
     e2e_fail "the window's picture did not settle in play"
@@ -116,7 +113,7 @@ settled_shot() {
 # shows EXPECTED X Y WIDTH HEIGHT: waits up to 3 s for that part of the screen to be the expected
 # picture; prints how many pixels differ at last.
 shows() {
-    local actual="$E2E_DIR/actual.png" deadline=$(($(e2e_now_ms) + 3000)) wrong
+    local actual="$E2E_DIR/actual.ppm" deadline=$(($(e2e_now_ms) + 3000)) wrong
     while :; do
         shot "$actual" "$2" "$3" "$4" "$5"
         wrong=$(differing "$1" "$actual")
@@ -139,13 +136,13 @@ check_fullscreen() {
     local fit=$((width / clientWidth < height / clientHeight ? width / clientWidth : height / clientHeight))
     ((fit == factor)) || e2e_fail "$label: a client area of ${clientWidth}x$clientHeight fits $fit times"
     local left=$(((width - clientWidth * factor) / 2)) top=$(((height - clientHeight * factor) / 2))
-    convert -size "${width}x$height" xc:black \( "$windowed" -sample "$((factor * 100))%" \) \
-        -geometry "+$left+$top" -composite "$E2E_DIR/expected.png"
+    "$PICTOOL" enlarge "$windowed" "$factor" "$width" "$height" "$left" "$top" "$E2E_DIR/expected.ppm" ||
+        e2e_fail "$label: no enlarged picture"
     local wrong
-    wrong=$(shows "$E2E_DIR/expected.png" 0 0 "$width" "$height")
+    wrong=$(shows "$E2E_DIR/expected.ppm" 0 0 "$width" "$height")
     [[ "$wrong" == 0 ]] || e2e_fail "$label: $wrong pixels differ from the window's picture enlarged $factor times"
     xrefresh  # every window exposed: the game repaints
-    wrong=$(shows "$E2E_DIR/expected.png" 0 0 "$width" "$height")
+    wrong=$(shows "$E2E_DIR/expected.ppm" 0 0 "$width" "$height")
     [[ "$wrong" == 0 ]] || e2e_fail "$label: after an expose $wrong pixels differ"
     echo "$label: ${width}x$height, the client area ${clientWidth}x$clientHeight enlarged $factor times at $left,$top"
 }
@@ -182,14 +179,14 @@ windowedClient=$(client)
 read -r cx cy cw ch <<<"$windowedClient"
 [[ "$(outer)" == "0 0 640 490" ]] || e2e_fail "the window starts at $(outer)"
 playCaption=$(caption)
-settled_shot "$E2E_DIR/windowed.png" "$cx" "$cy" "$cw" "$ch"
+settled_shot "$E2E_DIR/windowed.ppm" "$cx" "$cy" "$cw" "$ch"
 toggle F11
-check_fullscreen 1600 1200 2 "$E2E_DIR/windowed.png" "$cw" "$ch" "F11"
+check_fullscreen 1600 1200 2 "$E2E_DIR/windowed.ppm" "$cw" "$ch" "F11"
 [[ "$(caption)" == "$playCaption" ]] || e2e_fail "the caption changed in fullscreen: $(caption)"
 toggle F11
-check_windowed "$windowedClient" "$E2E_DIR/windowed.png" "$playCaption" "F11 again"
+check_windowed "$windowedClient" "$E2E_DIR/windowed.ppm" "$playCaption" "F11 again"
 toggle alt+Return
-check_fullscreen 1600 1200 2 "$E2E_DIR/windowed.png" "$cw" "$ch" "Alt+Enter"
+check_fullscreen 1600 1200 2 "$E2E_DIR/windowed.ppm" "$cw" "$ch" "Alt+Enter"
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
 close_and_check "close in fullscreen"
 
@@ -199,11 +196,11 @@ start_wm
 run_until_play
 windowedClient=$(client)
 read -r cx cy cw ch <<<"$windowedClient"
-settled_shot "$E2E_DIR/windowed.png" "$cx" "$cy" "$cw" "$ch"
+settled_shot "$E2E_DIR/windowed.ppm" "$cx" "$cy" "$cw" "$ch"
 toggle alt+Return
-check_fullscreen 2000 1500 3 "$E2E_DIR/windowed.png" "$cw" "$ch" "Alt+Enter on 2000x1500"
+check_fullscreen 2000 1500 3 "$E2E_DIR/windowed.ppm" "$cw" "$ch" "Alt+Enter on 2000x1500"
 toggle alt+Return
-check_windowed "$windowedClient" "$E2E_DIR/windowed.png" "$(caption)" "Alt+Enter again"
+check_windowed "$windowedClient" "$E2E_DIR/windowed.ppm" "$(caption)" "Alt+Enter again"
 close_and_check "close in the window"
 
 # --- No window manager to grant it: the game stays as it was -------------------------------------
@@ -212,12 +209,12 @@ wait "$WM_PID" 2>/dev/null
 run_until_play
 windowedClient=$(client)
 [[ "$windowedClient" == "0 0 640 490" ]] || e2e_fail "without a window manager the window is at $windowedClient"
-settled_shot "$E2E_DIR/windowed.png" 0 0 640 490
+settled_shot "$E2E_DIR/windowed.ppm" 0 0 640 490
 toggle F11
 sleep 0.3
-check_windowed "$windowedClient" "$E2E_DIR/windowed.png" "$(caption)" "F11 refused"
-shot "$E2E_DIR/screen.png" 0 0 2000 1500
-[[ "$(convert "$E2E_DIR/screen.png" -crop 1360x1500+640+0 -format '%[fx:maxima]' info:)" == 0 ]] ||
+check_windowed "$windowedClient" "$E2E_DIR/windowed.ppm" "$(caption)" "F11 refused"
+shot "$E2E_DIR/beside.ppm" 640 0 1360 1500
+[[ "$("$PICTOOL" count "$E2E_DIR/beside.ppm" 000000)" == $((1360 * 1500)) ]] ||
     e2e_fail "F11 refused: the screen beside the window is not black"
 close_and_check "close after the refusal"
 

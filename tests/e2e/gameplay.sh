@@ -7,22 +7,17 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
 
-# Pictures of one colour; black is transparent, so every sprite here is opaque unless drawn black.
-picture() {  # path width height colour
-    convert -size "$2x$3" "xc:$4" -type TrueColor BMP3:"$1"
-}
-
-# make_data [SETUP]: a working directory with ship, sight, shot, one tile and a 60-row stage.
+# make_data [SETUP]: a working directory with ship, sight, shot, one tile and a 60-row stage, in
+# pictures of one colour; black is transparent, so every sprite here is opaque unless drawn black.
 make_data() {
     local dir row
     dir=$(mktemp -d "$E2E_DIR/run.XXXX")
     mkdir -p "$dir/bmp/msk" "$dir/bm2" "$dir/sound"
-    picture "$dir/bmp/chr25-1.bmp" 32 32 '#FF0000'  # ship
+    bmp "$dir/bmp/chr25-1.bmp" 32 32 255 0 0  # ship
     # The sight's left half is transparent, so that shots stay in view as they pass it.
-    convert -size 32x32 xc:black -fill '#00FF00' -draw 'rectangle 16,0 31,31' -type TrueColor \
-        BMP3:"$dir/bmp/chr25-2.bmp"
-    picture "$dir/bmp/chr28-1.bmp" 8 16 '#FFFF00'  # shot
-    picture "$dir/bm2/00.bmp" 16 16 '#0000FF'
+    bmp "$dir/bmp/chr25-2.bmp" 32 32 0 'i >= 16 ? 255 : 0' 0
+    bmp "$dir/bmp/chr28-1.bmp" 8 16 255 255 0  # shot
+    bmp "$dir/bm2/00.bmp" 16 16 0 0 255
     row=$(printf '0,%.0s' {1..32})0
     for _ in {1..60}; do printf '%s\r\n' "$row"; done >"$dir/AREA1.csv"
     [[ $# -ge 1 ]] && printf '%s' "$1" >"$dir/setup.txt"
@@ -53,25 +48,13 @@ stop_game() {
 caption() { xdotool getwindowname "$WINDOW" 2>/dev/null; }
 
 # screenshot FILE: the window's game area, in window coordinates.
-screenshot() {
-    import -window root -crop "512x460+$CLIENT_X+$CLIENT_Y" +repage "$1"
-}
+screenshot() { shot "$1" "$CLIENT_X" "$CLIENT_Y" 512 460; }
 
 # pixel FILE X Y: the colour there as rrggbb.
-pixel() {
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | awk 'NR == 2 { print tolower(substr($3, 2, 6)) }'
-}
+pixel() { "$PICTOOL" pixel "$@"; }
 
-# box FILE COLOUR: "width height x y" around the pixels of that colour, or "none".
-box() {
-    local mask="$1.mask.png"
-    convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" "$mask"
-    if [[ "$(convert "$mask" -format '%[fx:maxima]' info:)" == 0 ]]; then
-        echo none
-        return
-    fi
-    convert "$mask" -trim -format '%w %h %X %Y' info: | tr -d '+'
-}
+# box FILE COLOUR: "width height x y" around the pixels of that colour (rrggbb), or "none".
+box() { "$PICTOOL" box "$@"; }
 
 expect_eq() {  # WHAT ACTUAL EXPECTED
     [[ "$2" == "$3" ]] || e2e_fail "$1: got '$2', expected '$3'"
@@ -88,32 +71,32 @@ expect_eq "caption" "$(caption)" "Vantorbel1 (4Dot Move)"
 sleep 0.5
 
 # The ship at (238, 400) of frameCanvas is shown 14 rows higher; the sight 150 pixels above it.
-screenshot "$E2E_DIR/start.png"
-expect_eq "ship" "$(box "$E2E_DIR/start.png" '#FF0000')" "32 32 238 386"
-expect_eq "sight" "$(box "$E2E_DIR/start.png" '#00FF00')" "16 32 254 236"
-expect_eq "landscape" "$(pixel "$E2E_DIR/start.png" 100 100)" "0000ff"
+screenshot "$E2E_DIR/start.ppm"
+expect_eq "ship" "$(box "$E2E_DIR/start.ppm" ff0000)" "32 32 238 386"
+expect_eq "sight" "$(box "$E2E_DIR/start.ppm" 00ff00)" "16 32 254 236"
+expect_eq "landscape" "$(pixel "$E2E_DIR/start.ppm" 100 100)" "0000ff"
 
 # X held for a second fires one shot, which flies up and off the screen.
 xdotool keydown x
 sleep 0.15
-screenshot "$E2E_DIR/shot1.png"
+screenshot "$E2E_DIR/shot1.ppm"
 sleep 0.25
-screenshot "$E2E_DIR/shot2.png"
+screenshot "$E2E_DIR/shot2.ppm"
 sleep 0.6
 xdotool keyup x
 sleep 0.3
-screenshot "$E2E_DIR/shot3.png"
-read -r w1 h1 x1 y1 <<<"$(box "$E2E_DIR/shot1.png" '#FFFF00')"
-read -r w2 h2 x2 y2 <<<"$(box "$E2E_DIR/shot2.png" '#FFFF00')"
+screenshot "$E2E_DIR/shot3.ppm"
+read -r w1 h1 x1 y1 <<<"$(box "$E2E_DIR/shot1.ppm" ffff00)"
+read -r w2 h2 x2 y2 <<<"$(box "$E2E_DIR/shot2.ppm" ffff00)"
 expect_eq "one shot" "$w1 $h1 $x1" "8 16 238"
 expect_eq "still one shot" "$w2 $h2 $x2" "8 16 238"
 ((y2 < y1 && y1 < 386)) || e2e_fail "the shot does not fly up: y $y1, then $y2"
-expect_eq "shot gone" "$(box "$E2E_DIR/shot3.png" '#FFFF00')" none
+expect_eq "shot gone" "$(box "$E2E_DIR/shot3.ppm" ffff00)" none
 
 # Left held: 15 steps of 16 pixels take the ship from 238 to -2, where it stops.
 key_hold "$WINDOW" Left 1.6
 sleep 0.2
-screenshot "$E2E_DIR/left.png"
-expect_eq "ship at the left bound" "$(box "$E2E_DIR/left.png" '#FF0000')" "30 32 0 386"
+screenshot "$E2E_DIR/left.ppm"
+expect_eq "ship at the left bound" "$(box "$E2E_DIR/left.ppm" ff0000)" "30 32 0 386"
 stop_game
 echo "gameplay: ok"

@@ -27,8 +27,8 @@ chown nobody:nogroup "$home"
 work=$home/.local/share/vantorbel
 
 desktop-file-validate "$prefix/share/applications/"*.desktop || e2e_fail "installed desktop entry"
-appstreamcli validate --no-net "$prefix/share/metainfo/"*.metainfo.xml >/dev/null ||
-    e2e_fail "installed metainfo: $(appstreamcli validate --no-net "$prefix/share/metainfo/"*)"
+bash "$SOURCE_DIR/tests/packaging/metainfo.sh" "$prefix/share/metainfo/"*.metainfo.xml \
+    >"$E2E_DIR/metainfo.log" 2>&1 || e2e_fail "installed metainfo: $(cat "$E2E_DIR/metainfo.log")"
 
 installed_sums() { (cd "$prefix" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 installedBefore=$(installed_sums)

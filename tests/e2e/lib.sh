@@ -21,14 +21,17 @@ e2e_cleanup() {
     [[ -n "$E2E_DIR" ]] && rm -rf "$E2E_DIR"
 }
 
-# e2e_init GAME SOURCE_DIR BINARY_DIR: sets GAME, SOURCE_DIR, BINARY_DIR, X11TOOL and E2E_DIR.
+# e2e_init GAME SOURCE_DIR BINARY_DIR: sets GAME, SOURCE_DIR, BINARY_DIR, X11TOOL, PICTOOL and
+# E2E_DIR.
 e2e_init() {
     GAME=$(realpath "$1")
     SOURCE_DIR=$(realpath "$2")
     BINARY_DIR=$(realpath "$3")
     X11TOOL="$BINARY_DIR/tests/e2e/x11tool"
     [[ -x "$GAME" ]] || e2e_fail "no game binary at $GAME"
+    PICTOOL="$BINARY_DIR/tests/e2e/pictool"
     [[ -x "$X11TOOL" ]] || e2e_fail "no x11tool at $X11TOOL (build the x11tool target)"
+    [[ -x "$PICTOOL" ]] || e2e_fail "no pictool at $PICTOOL (build the pictool target)"
     E2E_DIR=$(mktemp -d)
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
@@ -102,6 +105,21 @@ find_window() {
         sleep 0.02
     done
     return 1
+}
+
+# shot FILE X Y WIDTH HEIGHT: that part of the screen, as a PPM for pictool.
+shot() { "$X11TOOL" shot "$2" "$3" "$4" "$5" "$1" || e2e_fail "no screenshot of $4x$5+$2+$3"; }
+
+# bmp FILE WIDTH HEIGHT RED GREEN BLUE: a 24-bit BMP, as the game's data has them, whose channels
+# are the arithmetic expressions given (0 to 255) of the pixel's column i and row j from the top.
+bmp() {
+    local i j
+    {
+        echo "P3 $2 $3 255"
+        for ((j = 0; j < $3; j++)); do
+            for ((i = 0; i < $2; i++)); do echo "$(($4)) $(($5)) $(($6))"; done
+        done
+    } | ppmtobmp -bpp=24 >"$1" 2>/dev/null || e2e_fail "ppmtobmp could not write $1"
 }
 
 # What a user's close button does: the window is asked to close, not destroyed.

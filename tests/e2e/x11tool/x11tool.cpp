@@ -3,9 +3,13 @@
 //                         window created from now on gets, one line each, as it happens
 //   x11tool close WINDOW  asks the window to close as a window manager's close button does
 //                         (WM_DELETE_WINDOW), rather than destroying it
+//   x11tool shot X Y WIDTH HEIGHT FILE
+//                         writes that part of the screen, as the user sees it, as a binary PPM
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +69,44 @@ int Close(Display* display, Window window) {
     return 0;
 }
 
+int LowestBit(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+int Shot(Display* display, int x, int y, unsigned width, unsigned height, const char* path) {
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        std::fprintf(stderr, "x11tool: cannot read %ux%u+%d+%d of the screen\n", width, height, x,
+                     y);
+        return 1;
+    }
+    const unsigned long masks[] = {image->red_mask, image->green_mask, image->blue_mask};
+    std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (unsigned row = 0; row < height; ++row) {
+        for (unsigned column = 0; column < width; ++column) {
+            const unsigned long pixel =
+                XGetPixel(image, static_cast<int>(column), static_cast<int>(row));
+            for (const unsigned long mask : masks) {
+                const unsigned long level = (pixel & mask) >> LowestBit(mask);
+                const unsigned long top = mask >> LowestBit(mask);
+                bytes += static_cast<char>(static_cast<std::uint8_t>(level * 255 / top));
+            }
+        }
+    }
+    XDestroyImage(image);
+    std::FILE* file = std::fopen(path, "wb");
+    const bool written =
+        file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr && std::fclose(file) != 0) return 1;
+    return written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +118,11 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "spy") == 0) return Spy(display);
     if (argc == 3 && std::strcmp(argv[1], "close") == 0)
         return Close(display, std::strtoul(argv[2], nullptr, 0));
-    std::fprintf(stderr, "usage: x11tool spy | x11tool close WINDOW\n");
+    if (argc == 7 && std::strcmp(argv[1], "shot") == 0) {
+        return Shot(display, std::atoi(argv[2]), std::atoi(argv[3]),
+                    static_cast<unsigned>(std::atoi(argv[4])),
+                    static_cast<unsigned>(std::atoi(argv[5])), argv[6]);
+    }
+    std::fprintf(stderr, "usage: x11tool spy | x11tool close WINDOW | x11tool shot X Y W H FILE\n");
     return 2;
 }
