@@ -7,6 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/sprite_mask.h"
 #include "host/conversions.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -17,15 +18,17 @@ char UnitsDigit(int n) {
     return static_cast<char>('0' + n - FloorToInt(n / 10.0) * 10);
 }
 
-// Loads a sprite's mask, or makes it from the sprite and writes it for the next start.
+// Loads a sprite's mask, or makes it from the sprite and writes it for the next start. A mask from
+// a layer below its sprite's was made for the sprite that one replaced, so it is made afresh.
 void LoadOrBuildSpriteMask(Canvas& mask, const std::string& spritePath,
                            const std::string& maskPath) {
-    if (mask.LoadBitmapFile(maskPath) != 0) return;
+    if (platform::FoundAtOrAbove(maskPath, spritePath) && mask.LoadBitmapFile(maskPath) != 0)
+        return;
     // The sprite loaded a moment ago; should it fail now, there is no sample to wait for.
     if (scratchPicture.Load(spritePath) != 1) return;
     BuildSpriteMask();
     mask.Grab(0, 0, scratchPicture.Width(), scratchPicture.Height(), frameCanvas);
-    mask.SaveBitmapFile(maskPath);
+    if (platform::ReadyToWrite(maskPath)) mask.SaveBitmapFile(maskPath);
 }
 
 void LoadSprites() {

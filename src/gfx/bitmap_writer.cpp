@@ -161,7 +161,7 @@ int WriteBitmapFile(platform::BitmapHandle bitmap, std::string_view backslashPat
     }
     PutLe32(&info[20], imageSize);  // biSizeImage
 
-    std::FILE* out = std::fopen(platform::ResolvePath(backslashPath).c_str(), "wb");
+    std::FILE* out = std::fopen(platform::ResolveWritePath(backslashPath).c_str(), "wb");
     if (out == nullptr) return Fail(owner, "ファイルを開くことができませんでした");
     if (std::fwrite(file.data(), file.size(), 1, out) != 1) {
         std::fclose(out);

@@ -1,9 +1,15 @@
 #include "platform/files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -30,10 +36,10 @@ std::string MatchIgnoringCase(const std::filesystem::path& directory, std::strin
     return *std::min_element(matches.begin(), matches.end());
 }
 
-}  // namespace
-
-std::filesystem::path ResolvePath(std::string_view backslashPath) {
-    std::filesystem::path resolved;
+// The names a backslash path takes inside folder (the working directory when empty), one per part.
+std::vector<std::string> Walk(const std::filesystem::path& folder, std::string_view backslashPath) {
+    std::vector<std::string> names;
+    std::filesystem::path resolved = folder;
     bool parentExists = true;
     std::size_t start = 0;
     while (start <= backslashPath.size()) {
@@ -45,14 +51,145 @@ std::filesystem::path ResolvePath(std::string_view backslashPath) {
         const std::filesystem::path directory = resolved.empty() ? "." : resolved;
         std::error_code error;
         if (parentExists && !std::filesystem::exists(directory / part, error)) {
-            const std::string match = MatchIgnoringCase(directory, part);
-            resolved /= match;
+            std::string match = MatchIgnoringCase(directory, part);
             parentExists = match != part;
+            names.push_back(std::move(match));
         } else {
-            resolved /= part;
+            names.emplace_back(part);
+        }
+        resolved /= names.back();
+    }
+    return names;
+}
+
+std::filesystem::path Join(const std::filesystem::path& folder,
+                           const std::vector<std::string>& names) {
+    std::filesystem::path path = folder;
+    for (const std::string& name : names) path /= name;
+    return path;
+}
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+// What one layer holds at the names of a walk: a file to read, nothing, or an entry in the way.
+struct Entry {
+    enum State { readable, missing, unreadable } state;
+    std::filesystem::path path;
+    std::string reason;  // why an entry in the way cannot be read
+};
+
+Entry Examine(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    namespace fs = std::filesystem;
+    fs::path at = folder;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        at /= names[i];
+        std::error_code error;
+        const fs::file_status entry = fs::symlink_status(at, error);
+        if (entry.type() == fs::file_type::not_found) return {Entry::missing, at, {}};
+        if (error) return {Entry::unreadable, at, error.message()};
+        const fs::file_status target = fs::status(at, error);
+        if (target.type() == fs::file_type::not_found)
+            return {Entry::unreadable, at, "points nowhere"};
+        if (error) return {Entry::unreadable, at, error.message()};
+        const bool last = i + 1 == names.size();
+        if (!last && !fs::is_directory(target)) return {Entry::unreadable, at, "not a folder"};
+        if (last && !fs::is_regular_file(target)) return {Entry::unreadable, at, "not a file"};
+    }
+    if (names.empty()) return {Entry::missing, at, {}};
+    if (::access(at.c_str(), R_OK) != 0) return {Entry::unreadable, at, LastError().message()};
+    return {Entry::readable, at, {}};
+}
+
+}  // namespace
+
+DataLayers::DataLayers(std::vector<std::filesystem::path> topFirst, Report report)
+    : layers(std::move(topFirst)), report(std::move(report)) {
+    if (layers.empty()) layers.emplace_back();
+}
+
+DataLayers& DataLayers::Game() {
+    static DataLayers game = [] {
+        std::vector<std::filesystem::path> layers;
+        const char* overlay = std::getenv("VANTORBEL_OVERLAY");
+        if (overlay != nullptr && *overlay != '\0') layers.emplace_back(overlay);
+        layers.emplace_back();
+        return DataLayers(std::move(layers), [](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        });
+    }();
+    return game;
+}
+
+DataLayers::Found DataLayers::Find(std::string_view backslashPath) {
+    const std::size_t bottom = layers.size() - 1;
+    for (std::size_t layer = 0; layer < bottom; ++layer) {
+        const Entry entry = Examine(layers[layer], Walk(layers[layer], backslashPath));
+        if (entry.state == Entry::readable) return {entry.path, layer};
+        if (entry.state == Entry::unreadable) {
+            ReportOnce(entry.path,
+                       "vantorbel: ignoring " + entry.path.string() + ": " + entry.reason);
         }
     }
-    return resolved;
+    // The bottom layer is read as a single folder always was: whatever is there.
+    return {Join(layers[bottom], Walk(layers[bottom], backslashPath)), bottom};
+}
+
+std::filesystem::path DataLayers::WritePath(std::string_view backslashPath) const {
+    return Join(layers.front(), Walk(layers.front(), backslashPath));
+}
+
+bool DataLayers::FoundAtOrAbove(std::string_view path, std::string_view reference) {
+    if (layers.size() == 1) return true;
+    return Find(path).layer <= Find(reference).layer;
+}
+
+bool DataLayers::ReadyToWrite(std::string_view backslashPath) {
+    if (layers.size() == 1) return true;
+    const std::filesystem::path path = WritePath(backslashPath);
+    const std::filesystem::path folder = path.parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && ::access(folder.c_str(), W_OK) != 0) error = LastError();
+    if (error) {
+        ReportOnce(folder, "vantorbel: cannot write in " + folder.string() + ": " +
+                               error.message() + "; the masks made now are not kept");
+        return false;
+    }
+    // Writing through a link would write outside the layer, into whatever it points at.
+    const std::filesystem::file_status entry = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::exists(entry) && !std::filesystem::is_regular_file(entry)) {
+        ReportOnce(path, "vantorbel: keeping " + path.string() +
+                             ", which is not a plain file; its mask is made at every start");
+        return false;
+    }
+    return true;
+}
+
+void DataLayers::ReportOnce(const std::filesystem::path& entry, const std::string& line) {
+    {
+        std::lock_guard lock(reportedLock);
+        if (!reported.insert(entry).second) return;
+    }
+    report(line);
+}
+
+std::filesystem::path ResolvePath(std::string_view backslashPath) {
+    return DataLayers::Game().Find(backslashPath).path;
+}
+
+std::filesystem::path ResolveWritePath(std::string_view backslashPath) {
+    return DataLayers::Game().WritePath(backslashPath);
+}
+
+bool FoundAtOrAbove(std::string_view path, std::string_view reference) {
+    return DataLayers::Game().FoundAtOrAbove(path, reference);
+}
+
+bool ReadyToWrite(std::string_view backslashPath) {
+    return DataLayers::Game().ReadyToWrite(backslashPath);
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,

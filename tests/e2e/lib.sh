@@ -155,3 +155,48 @@ key_hold() {
     sleep "$3"
     timeout 2 xdotool keyup "$2"
 }
+
+# The calls that write into the file system, for strace -e trace=, as written_paths reads them.
+WRITING_CALLS=open,openat,openat2,creat,truncate,rename,renameat,renameat2,unlink,unlinkat,rmdir
+WRITING_CALLS+=,mkdir,mkdirat,link,linkat,symlink,symlinkat,mknod,mknodat
+
+# written_paths TRACE CWD: "<call> <path>" for every call in an strace -f -y log of WRITING_CALLS
+# that writes, one line each, relative paths taken from CWD.
+written_paths() {
+    awk -v cwd="$2" '
+        function unquote(s) {
+            if (match(s, /^"([^"\\]|\\.)*"/)) s = substr(s, 2, RLENGTH - 2)
+            return s
+        }
+        # A path argument, resolved against the descriptor argument before it, which -y prints
+        # as fd<path> or AT_FDCWD<path>.
+        function resolve(dir, p) {
+            p = unquote(p)
+            if (p ~ /^\//) return p
+            if (dir == "AT_FDCWD" || dir == "") return cwd "/" p
+            sub(/^[^<]*</, "", dir); sub(/>$/, "", dir)
+            return dir "/" p
+        }
+        {
+            if (!match($0, /^[0-9]+ +[a-z0-9_]+\(/)) next
+            call = $2; sub(/\(.*/, "", call)
+            args = substr($0, index($0, "(") + 1)
+            n = split(args, a, /, /)
+            if (call == "open" || call == "creat" || call == "truncate" || call == "unlink" ||
+                call == "rmdir" || call == "mkdir" || call == "mknod") {
+                if (call == "open" && a[2] !~ /O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND/) next
+                print call, resolve("", a[1])
+            } else if (call == "openat" || call == "openat2") {
+                if (a[3] !~ /O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND/) next
+                print call, resolve(a[1], a[2])
+            } else if (call == "unlinkat" || call == "mkdirat" || call == "mknodat") {
+                print call, resolve(a[1], a[2])
+            } else if (call == "rename" || call == "link" || call == "symlink") {
+                print call, resolve("", a[1]); print call, resolve("", a[2])
+            } else if (call ~ /^renameat|^linkat/) {
+                print call, resolve(a[1], a[2]); print call, resolve(a[3], a[4])
+            } else if (call == "symlinkat") {
+                print call, resolve(a[2], a[3])
+            }
+        }' "$1"
+}

@@ -1,11 +1,17 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using platform::DataLayers;
 using platform::ResolvePath;
 using testing_support::TempWorkDir;
 using testing_support::WriteFile;
@@ -40,6 +46,143 @@ TEST(ResolvePath, ExactSpellingWinsOverOtherCases) {
     EXPECT_EQ(ResolvePath("setup.txt"), "setup.txt");
     EXPECT_EQ(ResolvePath("Setup.txt"), "Setup.txt");
     EXPECT_EQ(ResolvePath("SETUP.TXT"), "Setup.txt");  // the first by name
+}
+
+// A player's folder over installed data, each in letter cases of its own, with entries of the
+// player's that cannot be read.
+class Layers : public ::testing::Test {
+  protected:
+    Layers()
+        : player(dir.Path() / "player"),
+          data(dir.Path() / "data"),
+          layers({player, data}, [this](const std::string& line) { reports.push_back(line); }) {
+        for (const char* file :
+             {"bmp/chr01-1.bmp", "bmp/chr02-1.bmp", "bmp/chr03-1.bmp", "bmp/msk/chr01-1-ms.bmp",
+              "bmp/msk/chr02-1-ms.bmp", "bmp/msk/chr03-1-ms.bmp", "bm2/05.bmp",
+              "Sound/shooting.mid", "setup.txt"}) {
+            WriteFile(data / file, "installed");
+        }
+        WriteFile(player / "BMP/CHR01-1.BMP", "player's");
+        WriteFile(player / "setup.txt", "player's");
+        WriteFile(player / "BMP/MSK/chr02-1-ms.bmp", "player's");
+        fs::create_symlink(dir.Path() / "nowhere", player / "BMP/chr03-1.bmp");
+        fs::create_directories(player / "bm2/05.bmp");
+        WriteFile(player / "sound", "a file where a folder belongs");
+    }
+
+    TempWorkDir dir;
+    fs::path player, data;
+    std::vector<std::string> reports;
+    DataLayers layers;
+};
+
+TEST_F(Layers, EachFileFromTheFirstLayerThatCanReadIt) {
+    const struct {
+        const char* asked;
+        const char* found;  // under the temporary folder
+        std::size_t layer;
+        const char* report;  // the one line about the player's entry, or nothing
+    } cases[] = {
+        {"bmp\\chr01-1.bmp", "player/BMP/CHR01-1.BMP", 0, nullptr},  // any case in each layer
+        {"SETUP.TXT", "player/setup.txt", 0, nullptr},
+        {"bmp\\chr02-1.bmp", "data/bmp/chr02-1.bmp", 1, nullptr},
+        {"bmp\\msk\\chr01-1-ms.bmp", "data/bmp/msk/chr01-1-ms.bmp", 1, nullptr},
+        {"bmp\\msk\\chr02-1-ms.bmp", "player/BMP/MSK/chr02-1-ms.bmp", 0, nullptr},
+        {"bmp\\chr03-1.bmp", "data/bmp/chr03-1.bmp", 1, "player/BMP/chr03-1.bmp: points nowhere"},
+        {"bm2\\05.bmp", "data/bm2/05.bmp", 1, "player/bm2/05.bmp: not a file"},
+        {"sound\\shooting.mid", "data/Sound/shooting.mid", 1, "player/sound: not a folder"},
+        {"bm2\\06.bmp", "data/bm2/06.bmp", 1, nullptr},  // in no layer: the bottom one's place
+    };
+    for (const auto& c : cases) {
+        reports.clear();
+        for (int time = 0; time < 2; ++time) {  // reported the first time only
+            const DataLayers::Found found = layers.Find(c.asked);
+            EXPECT_EQ(found.path, dir.Path() / c.found) << c.asked;
+            EXPECT_EQ(found.layer, c.layer) << c.asked;
+        }
+        if (c.report == nullptr) {
+            EXPECT_TRUE(reports.empty()) << c.asked << ": " << reports.front();
+        } else {
+            ASSERT_EQ(reports.size(), 1u) << c.asked;
+            EXPECT_NE(reports[0].find((dir.Path() / c.report).string()), std::string::npos)
+                << reports[0];
+        }
+    }
+}
+
+TEST_F(Layers, FileThePlayerCannotReadFallsThrough) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    WriteFile(player / "bm2/07.bmp", "player's");
+    WriteFile(data / "bm2/07.bmp", "installed");
+    fs::permissions(player / "bm2/07.bmp", fs::perms::none);
+    EXPECT_EQ(layers.Find("bm2\\07.bmp").path, data / "bm2/07.bmp");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Permission denied"), std::string::npos) << reports[0];
+}
+
+// A mask serves a sprite only from the sprite's own layer or one above it.
+TEST_F(Layers, MaskServesSpritesOfItsLayerAndBelow) {
+    WriteFile(player / "BMP/chr04-1.bmp", "player's");
+    WriteFile(player / "BMP/MSK/chr04-1-ms.bmp", "player's");
+    const struct {
+        const char* mask;
+        const char* sprite;
+        bool serves;
+    } cases[] = {
+        {"bmp\\msk\\chr04-1-ms.bmp", "bmp\\chr04-1.bmp", true},   // both the player's
+        {"bmp\\msk\\chr02-1-ms.bmp", "bmp\\chr02-1.bmp", true},   // the player's, over installed
+        {"bmp\\msk\\chr03-1-ms.bmp", "bmp\\chr03-1.bmp", true},   // both installed
+        {"bmp\\msk\\chr01-1-ms.bmp", "bmp\\chr01-1.bmp", false},  // a sprite the player replaced
+        {"bmp\\msk\\chr09-1-ms.bmp", "bmp\\chr02-1.bmp", true},   // none: loading finds nothing
+        {"bmp\\msk\\chr09-1-ms.bmp", "bmp\\chr01-1.bmp", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(layers.FoundAtOrAbove(c.mask, c.sprite), c.serves) << c.mask << " " << c.sprite;
+    }
+}
+
+TEST_F(Layers, MasksAreMadeInTheTopLayerOnly) {
+    EXPECT_EQ(layers.WritePath("bmp\\msk\\chr01-1-ms.bmp"), player / "BMP/MSK/chr01-1-ms.bmp");
+    EXPECT_TRUE(layers.ReadyToWrite("bmp\\msk\\chr01-1-ms.bmp"));
+    EXPECT_TRUE(reports.empty());
+
+    // The folders on the way are made as needed.
+    DataLayers fresh({dir.Path() / "fresh", data}, [](const std::string&) {});
+    EXPECT_EQ(fresh.WritePath("bmp\\msk\\chr01-1-ms.bmp"),
+              dir.Path() / "fresh/bmp/msk/chr01-1-ms.bmp");
+    EXPECT_TRUE(fresh.ReadyToWrite("bmp\\msk\\chr01-1-ms.bmp"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "fresh/bmp/msk"));
+
+    // Never through a link of the player's, which stays as it is.
+    EXPECT_FALSE(layers.ReadyToWrite("bmp\\chr03-1.bmp"));
+    EXPECT_TRUE(fs::is_symlink(player / "BMP/chr03-1.bmp"));
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(Layers, TopLayerThatCannotBeMadeIsReportedOnce) {
+    WriteFile(dir.Path() / "cache", "a file where the folder belongs");
+    DataLayers cached({dir.Path() / "cache/vantorbel", data},
+                      [this](const std::string& line) { reports.push_back(line); });
+    EXPECT_FALSE(cached.ReadyToWrite("bmp\\msk\\chr01-1-ms.bmp"));
+    EXPECT_FALSE(cached.ReadyToWrite("bmp\\msk\\chr02-1-ms.bmp"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("cache/vantorbel/bmp/msk"), std::string::npos) << reports[0];
+    EXPECT_EQ(cached.Find("bmp\\chr01-1.bmp").path, data / "bmp/chr01-1.bmp");
+}
+
+// One layer is the folder the game runs in, as it always was: nothing is looked at or made ahead of
+// the read or the write itself.
+TEST(DataLayers, OneLayerLooksAtNothingAhead) {
+    TempWorkDir dir;
+    std::vector<std::string> reports;
+    DataLayers one({}, [&](const std::string& line) { reports.push_back(line); });
+    WriteFile("bmp/chr01-1.bmp", "x");
+    EXPECT_EQ(one.Find("BMP\\CHR01-1.BMP").path, "bmp/chr01-1.bmp");
+    EXPECT_EQ(one.WritePath("bmp\\msk\\chr01-1-ms.bmp"), "bmp/msk/chr01-1-ms.bmp");
+    EXPECT_TRUE(one.FoundAtOrAbove("bmp\\msk\\chr01-1-ms.bmp", "bmp\\chr01-1.bmp"));
+    EXPECT_TRUE(one.ReadyToWrite("bmp\\msk\\chr01-1-ms.bmp"));
+    EXPECT_FALSE(fs::exists("bmp/msk"));
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace
