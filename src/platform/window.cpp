@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -112,8 +113,9 @@ bool GetMessage(Message& message) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) TranslateEvent(window, event);
         FollowFrameChange(window);
+        const int switchWaitMs = FollowFullscreenToggle(window);
         if (TakePosted(window, message)) return true;
-        const int waitMs = PresentWhenDue(window);
+        const int waitMs = std::min(PresentWhenDue(window), switchWaitMs);
         if (window->invalid.exchange(false)) {
             message = {window, wmPaint, 0, 0};
             return true;

@@ -1,5 +1,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <vector>
 
 #include "platform/whole_scale.h"
 #include "platform/window_state.h"
@@ -7,6 +13,59 @@
 namespace platform {
 
 namespace {
+
+// After a switch, further presses are gathered for this long into at most one more switch: a burst
+// of them costs the window thread a switch or two, not one each, and a close waits for one at most.
+constexpr PresentClock::duration switchSettle = std::chrono::milliseconds(50);
+
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A property of 32-bit items (which Xlib hands over as longs); empty where the window or the
+// property is missing.
+std::vector<unsigned long> ReadProperty(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && actualType == type && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr) XFree(data);
+    return items;
+}
+
+// Whether a window manager runs that makes windows cover their monitor. Without one SDL waits for
+// an answer on every request, and nobody would grant it anyway. A manager names a window of its
+// own on the root, which names itself back while the manager lives.
+bool WindowManagerOffersFullscreen(SDL_Window* sdl) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+    const Window root = attributes.root;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom supportedAtom = XInternAtom(display, "_NET_SUPPORTED", False);
+    const Atom fullscreenAtom = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    // A manager that ended may leave its window named on the root, gone.
+    const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    bool offered = false;
+    const std::vector<unsigned long> named = ReadProperty(display, root, check, XA_WINDOW);
+    if (named.size() == 1 && ReadProperty(display, named[0], check, XA_WINDOW) == named) {
+        const std::vector<unsigned long> supported =
+            ReadProperty(display, root, supportedAtom, XA_ATOM);
+        offered = std::ranges::find(supported, fullscreenAtom) != supported.end();
+    }
+    XSetErrorHandler(previous);
+    return offered;
+}
 
 SDL_Rect PlaceOf(SDL_Window* sdl) {
     SDL_Rect place{};
@@ -37,6 +96,7 @@ WholeScale PlacementOnWindow(const WindowState* window) {
 }
 
 void EnterFullscreen(WindowState* window) {
+    if (!WindowManagerOffersFullscreen(window->sdl)) return;  // refused: the window stays as it is
     window->windowed = PlaceOf(window->sdl);
     // Set first: the size changes the switch reports belong to fullscreen.
     window->fullscreen = true;
@@ -45,6 +105,14 @@ void EnterFullscreen(WindowState* window) {
         return LeaveFullscreen(window);
     SDL_ShowCursor(SDL_DISABLE);  // over the game only
     window->invalid = true;
+}
+
+void SwitchFullscreen(WindowState* window) {
+    if (window->fullscreen)
+        LeaveFullscreen(window);
+    else
+        EnterFullscreen(window);
+    window->switchSettled = PresentClock::now() + switchSettle;
 }
 
 }  // namespace
@@ -56,10 +124,21 @@ bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
 }
 
 void ToggleFullscreen(WindowState* window) {
-    if (window->fullscreen)
-        LeaveFullscreen(window);
+    if (PresentClock::now() < window->switchSettled)
+        window->switchPending = !window->switchPending;  // two presses meanwhile cancel out
     else
-        EnterFullscreen(window);
+        SwitchFullscreen(window);
+}
+
+int FollowFullscreenToggle(WindowState* window) {
+    if (!window->switchPending) return std::numeric_limits<int>::max();
+    const PresentClock::time_point now = PresentClock::now();
+    if (now < window->switchSettled)
+        return static_cast<int>(
+            std::chrono::ceil<std::chrono::milliseconds>(window->switchSettled - now).count());
+    window->switchPending = false;
+    SwitchFullscreen(window);
+    return std::numeric_limits<int>::max();
 }
 
 void LeaveFullscreen(WindowState* window) {

@@ -63,6 +63,11 @@ struct WindowState {
     PixelBuffer shown;
     PixelBuffer enlarged;
 
+    // Window thread only, the fullscreen toggle: until when the last switch is settling, and
+    // whether the presses meanwhile ask for one more.
+    PresentClock::time_point switchSettled;
+    bool switchPending = false;
+
     // Guards alive, the queues and the caption; done wakes the senders.
     std::mutex queueMutex;
     std::condition_variable done;
@@ -103,9 +108,13 @@ int PresentWhenDue(WindowState* window);
 // window_pixels.cpp: the next present sends the whole client area.
 void ChangeWhole(WindowState* window);
 
-// window_fullscreen.cpp: F11 and Alt+Enter switch between the window and fullscreen.
+// window_fullscreen.cpp: F11 and Alt+Enter switch between the window and fullscreen. A press
+// while the last switch settles is kept for after it; presses then cancel out in pairs.
 bool IsFullscreenToggle(const SDL_KeyboardEvent& key);
 void ToggleFullscreen(WindowState* window);
+// Makes a switch kept for later once it is due. Returns how long the message loop may wait
+// before it must come back for one.
+int FollowFullscreenToggle(WindowState* window);
 // Placing the window returns it from fullscreen first.
 void LeaveFullscreen(WindowState* window);
 // A window position as a client point: where fullscreen shows the client area enlarged, the

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Bursts of fullscreen toggles cost the game next to nothing: without a window manager every press
+# is refused at once, and under one (openbox) presses made while a switch settles are gathered
+# into one. Either way the game keeps playing, and a close right after the burst ends it within
+# a second.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb
+
+playPattern='Vantorbel1 \([0-9]+Dot Move\)'
+
+# run_until_play: starts the game on the bundled data; sets WINDOW once play has begun.
+run_until_play() {
+    local workdir spy
+    workdir=$(make_workdir)
+    printf '0,4,0' >"$workdir/setup.txt"  # no speed measurement
+    spy=$(mktemp "$E2E_DIR/spy.XXXX")
+    start_caption_spy "$spy"
+    start_game "$workdir"
+    wait_for_line "$spy" "$playPattern" 60000 >/dev/null ||
+        e2e_fail "no play caption: $(cat "$workdir/game.out")"
+    WINDOW=$(find_window "$GAME_PID") || e2e_fail "no window of the game"
+    timeout 2 xdotool windowfocus "$WINDOW"
+}
+
+# burst_then_close LABEL PRESSES DELAY_MS: that many F11 presses, then a close at once.
+burst_then_close() {
+    local keys=()
+    for ((i = 0; i < $2; i++)); do keys+=(F11); done
+    timeout 10 xdotool key --delay "$3" "${keys[@]}"
+    kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "$1: the game ended by itself"
+    send_close "$WINDOW"
+    wait_exit "$GAME_PID" 5000 || e2e_fail "$1: the game did not end within 5 s of the close"
+    ((EXIT_CODE == 0)) || e2e_fail "$1: exit code $EXIT_CODE after the close"
+    ((EXIT_MS <= 1000)) || e2e_fail "$1: the close took $EXIT_MS ms"
+    echo "$1: closed, exit code 0 after $EXIT_MS ms"
+}
+
+# --- Without a window manager -------------------------------------------------------------------
+run_until_play
+burst_then_close "20 presses 10 ms apart, no window manager" 20 10
+
+# --- Under openbox: the switches themselves are granted -----------------------------------------
+HOME=$E2E_DIR openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+E2E_PIDS+=("$!")
+for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+((i < 100)) || e2e_fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
+run_until_play
+burst_then_close "300 presses 4 ms apart under openbox" 300 4
+
+echo "PASS"
