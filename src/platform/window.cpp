@@ -70,6 +70,7 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     window->proc = proc;
     window->style = style;
     window->caption = title;
+    ChooseRendererWhereNoSurface(window);
     ResizeVisible(window);
     {
         std::lock_guard lock(registryMutex);
@@ -167,6 +168,7 @@ void DestroyWindow(WindowHandle window) {
     window->enlarged = PixelBuffer{};
     WindowState* self = window;
     screenWindow.compare_exchange_strong(self, nullptr);
+    ForgetRenderer(window);
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     if (threadWindow == window) threadWindow = nullptr;

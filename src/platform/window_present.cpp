@@ -30,6 +30,7 @@ void ConvertToSurface(const PixelBuffer& picture, SDL_Surface* surface) {
 // Only this thread touches the window surface, and only here: fetched anew, written, sent. SDL
 // makes a new one after a resize, whoever made it.
 void Present(WindowState* window) {
+    if (PresentsThroughRenderer(window)) return PresentThroughRenderer(window);
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (surface == nullptr) return;
     if (window->fullscreen) {

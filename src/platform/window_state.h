@@ -62,6 +62,11 @@ struct WindowState {
     // after the lock, and the enlarged picture for a surface of another format.
     PixelBuffer shown;
     PixelBuffer enlarged;
+    // Window thread only, where SDL can make no surface for the window: the renderer that presents
+    // instead, and the texture it draws from; or that no way worked.
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* rendered = nullptr;
+    bool cannotPresent = false;
 
     // Window thread only, the fullscreen toggle: until when the last switch is settling, and
     // whether the presses meanwhile ask for one more.
@@ -104,6 +109,15 @@ void FollowFrameChange(WindowState* window);
 
 // window_present.cpp
 int PresentWhenDue(WindowState* window);
+
+// window_renderer.cpp: where SDL can make no surface for the window. The choice, made once for a
+// new window before anything is set on it (a renderer may replace the X window); whether the
+// window's presents go there (it then never fetches a surface); a present there; and the end.
+// Where no way works, the player is told once, on stderr and in an error box.
+void ChooseRendererWhereNoSurface(WindowState* window);
+bool PresentsThroughRenderer(const WindowState* window);
+void PresentThroughRenderer(WindowState* window);
+void ForgetRenderer(WindowState* window);
 
 // window_pixels.cpp: the next present sends the whole client area.
 void ChangeWhole(WindowState* window);

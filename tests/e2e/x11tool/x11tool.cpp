@@ -78,6 +78,17 @@ int LowestBit(unsigned long mask) {
     return shift;
 }
 
+// One channel as 8 bits: the top 8 of a deeper channel, so that a picture drawn at 8 bits a
+// channel reads back the same at depth 30; a shallower one spread over 0 to 255.
+std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
+    const int shift = LowestBit(mask);
+    const unsigned long level = (pixel & mask) >> shift, top = mask >> shift;
+    int bits = 0;
+    while ((top >> bits) != 0) ++bits;
+    if (bits >= 8) return static_cast<std::uint8_t>(level >> (bits - 8));
+    return static_cast<std::uint8_t>(top == 0 ? 0 : level * 255 / top);
+}
+
 int Shot(Display* display, int x, int y, unsigned width, unsigned height, const char* path) {
     XImage* image =
         XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap);
@@ -93,9 +104,7 @@ int Shot(Display* display, int x, int y, unsigned width, unsigned height, const 
             const unsigned long pixel =
                 XGetPixel(image, static_cast<int>(column), static_cast<int>(row));
             for (const unsigned long mask : masks) {
-                const unsigned long level = (pixel & mask) >> LowestBit(mask);
-                const unsigned long top = mask >> LowestBit(mask);
-                bytes += static_cast<char>(static_cast<std::uint8_t>(level * 255 / top));
+                bytes += static_cast<char>(Channel(pixel, mask));
             }
         }
     }
