@@ -157,6 +157,7 @@ void DestroyWindow(WindowHandle window) {
         window->sent.clear();
     }
     window->done.notify_all();
+    FinishDisplayWrites();
     {
         std::lock_guard lock(window->pixelsMutex);
         ForgetMirrorLocked(window);

@@ -50,7 +50,7 @@ void Present(WindowState* window) {
     std::unique_lock lock(window->pixelsMutex);
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
-    if (window->fullscreen || width != window->surface.width || height != window->surface.height)
+    if (ShowsEnlarged(window) || width != window->surface.width || height != window->surface.height)
         DropSurfaceLocked(window);
     // While published, the surface is kept as it is: only fetching it again may free it.
     SDL_Surface* surface =
@@ -58,12 +58,12 @@ void Present(WindowState* window) {
     window->sdlSurface = surface;
     const bool ownFormat = surface != nullptr && !SDL_MUSTLOCK(surface) &&
                            surface->format->format == SDL_PIXELFORMAT_RGB888;
-    if (!ownFormat || window->fullscreen) {
+    if (!ownFormat || ShowsEnlarged(window)) {
         DropSurfaceLocked(window);
         window->presentedTo = {};
     }
     if (surface == nullptr) return;
-    if (window->fullscreen) {
+    if (ShowsEnlarged(window)) {
         lock.unlock();
         PresentEnlarged(window, surface);
         SDL_UpdateWindowSurface(window->sdl);

@@ -29,6 +29,9 @@ e2e_init() {
     [[ -x "$GAME" ]] || e2e_fail "no game binary at $GAME"
     [[ -x "$X11TOOL" ]] || e2e_fail "no x11tool at $X11TOOL (build the x11tool target)"
     E2E_DIR=$(mktemp -d)
+    # A home of the test's own: no player's settings reach the game, and its files stay here.
+    export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
+    mkdir -p "$XDG_CONFIG_HOME"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }
