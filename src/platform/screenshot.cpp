@@ -36,7 +36,7 @@ bool TakePrefix(std::string_view& text, std::string_view prefix) {
 
 // The folder one line names: XDG_PICTURES_DIR="$HOME/..." or ="/...".
 std::optional<std::filesystem::path> PicturesDirOfLine(std::string_view line,
-                                                      const std::filesystem::path& home) {
+                                                       const std::filesystem::path& home) {
     line = SkipBlanks(line);
     if (!TakePrefix(line, picturesKey)) return std::nullopt;
     line = SkipBlanks(line);

@@ -76,6 +76,7 @@ void TakeScreenshot(WindowState* window) {
     std::vector<std::uint32_t> pixels;
     {
         std::lock_guard lock(window->pixelsMutex);
+        MirrorFromSurfaceLocked(window);  // the copy reads the mirror, not the surface
         width = window->visible.width;
         height = window->visible.height;
         pixels.resize(std::size_t(width) * height);
@@ -86,8 +87,9 @@ void TakeScreenshot(WindowState* window) {
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};
     localtime_r(&now, &localTime);
-    RunInBackground([pixels = std::move(pixels), width, height, folder = PicturesDir(),
-                     localTime] { WriteScreenshot(pixels.data(), width, height, folder, localTime); });
+    RunInBackground([pixels = std::move(pixels), width, height, folder = PicturesDir(), localTime] {
+        WriteScreenshot(pixels.data(), width, height, folder, localTime);
+    });
 }
 
 int LargestFactor(const WindowState* window) {

@@ -32,7 +32,8 @@ TEST(DisplaySettings, ReadsWhatAPlayerWrites) {
          {4, false}},
         {"one key, the other default", "fullscreen = yes\n", {1, true}},
         {"leading zeros", "window-factor = 0016\n", {16, false}},
-        {"a factor larger than any screen takes is left to the screen", "window-factor = 9",
+        {"a factor larger than any screen takes is left to the screen",
+         "window-factor = 9",
          {9, false}},
     };
     for (const auto& c : cases) {
