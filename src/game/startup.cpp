@@ -57,6 +57,8 @@ void SetUpWindow() {
                            platform::swpFrameChanged);
     platform::SetWindowPos(mainWindow, 0, 0, 0, 0,
                            platform::swpNoSize | platform::swpNoMove | platform::swpFrameChanged);
+    platform::SetWindowPlayfield(mainWindow, frameWidth);
+    platform::RestoreDisplayChoice(mainWindow);
 
     InstallMusicWindowProc();
     InstallMouseWindowProc();

@@ -160,6 +160,7 @@ void DestroyWindow(WindowHandle window) {
         window->sent.clear();
     }
     window->done.notify_all();
+    FinishDisplayWrites();
     {
         WindowPixelsLock lock(window);
         lock->Forget();

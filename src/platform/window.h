@@ -118,6 +118,14 @@ void SetWindowIcon(WindowHandle window, const IconImage& icon);
 // Marks the whole client area for repainting; a wmPaint follows on the window thread.
 void InvalidateWindow(WindowHandle window);
 
+// The first width columns of the client area are what play draws: fullscreen centres them on the
+// screen, rather than the whole client area.
+void SetWindowPlayfield(WindowHandle window, int width);
+// Shows the window as the player last left it, once it is placed: enlarged by the whole factor
+// chosen with Ctrl+Plus and Ctrl+Minus (at most the largest that fits the screen), and
+// fullscreen if it was. Nothing changes where the player never chose (see display_settings.h).
+void RestoreDisplayChoice(WindowHandle window);
+
 // The screen size, as the window thread reads it once at start.
 int ScreenWidth();
 int ScreenHeight();

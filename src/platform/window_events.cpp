@@ -42,8 +42,10 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
         case SDL_KEYUP: {
             if (event.type == SDL_KEYDOWN && IsFullscreenToggle(event.key)) {
                 ToggleFullscreen(window);
+                KeepDisplayChoice(window);
                 break;
             }
+            if (event.type == SDL_KEYDOWN && TakeDisplayKey(window, event.key)) break;
             // No window procedure takes key messages: the game polls the key state.
             const int virtualKey = VirtualKeyOfKeycode(event.key.keysym.sym);
             if (virtualKey != 0) RecordKeyEvent(virtualKey, event.type == SDL_KEYDOWN);

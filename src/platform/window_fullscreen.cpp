@@ -92,7 +92,7 @@ bool GivenTheSizeAskedFor(SDL_Window* sdl) {
 WholeScale PlacementOnWindow(const WindowState* window) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
-    return FitWholeScale(window->windowed.w, window->windowed.h, width, height);
+    return ShownPlacement(window, width, height);
 }
 
 void EnterFullscreen(WindowState* window) {
@@ -138,6 +138,7 @@ int FollowFullscreenToggle(WindowState* window) {
             std::chrono::ceil<std::chrono::milliseconds>(window->switchSettled - now).count());
     window->switchPending = false;
     SwitchFullscreen(window);
+    KeepDisplayChoice(window);  // only the player's presses are kept for later
     return std::numeric_limits<int>::max();
 }
 
@@ -158,7 +159,7 @@ void LeaveFullscreen(WindowState* window) {
 }
 
 void ToClientPoint(const WindowState* window, int& x, int& y) {
-    if (!window->fullscreen) return;
+    if (!ShowsEnlarged(window)) return;
     const WholeScale placement = PlacementOnWindow(window);
     x = (x - placement.left) / placement.factor;
     y = (y - placement.top) / placement.factor;
@@ -168,7 +169,7 @@ void ToClientPoint(const WindowState* window, int& x, int& y) {
 void PresentEnlarged(WindowState* window, SDL_Surface* surface) {
     CopyShown(window);
     const PixelBuffer& shown = window->shown;
-    const WholeScale placement = FitWholeScale(shown.width, shown.height, surface->w, surface->h);
+    const WholeScale placement = ShownPlacement(window, surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
         DrawWholeScaled(shown, placement,

@@ -18,8 +18,8 @@ Frame ReadFrame(WindowState* window) {
 
 void FitClientToOuterSize(WindowState* window) {
     const Frame& frame = window->frame;
-    SDL_SetWindowSize(window->sdl, std::max(1, window->outerWidth - frame.left - frame.right),
-                      std::max(1, window->outerHeight - frame.top - frame.bottom));
+    SizeClient(window, std::max(1, window->outerWidth - frame.left - frame.right),
+               std::max(1, window->outerHeight - frame.top - frame.bottom));
     ResizeVisible(window);
     window->invalid = true;
 }
@@ -27,8 +27,7 @@ void FitClientToOuterSize(WindowState* window) {
 }  // namespace
 
 void ResizeVisible(WindowState* window) {
-    int width = window->windowed.w, height = window->windowed.h;
-    if (!window->fullscreen) SDL_GetWindowSize(window->sdl, &width, &height);
+    const auto [width, height] = ClientSizeAtOne(window);
     WindowPixelsLock lock(window);
     lock->Resize(width, height);
 }

@@ -104,17 +104,23 @@ PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
 }
 
 void WindowPixels::CopyShownTo(PixelBuffer& buffer) {
+    CopyPictureTo(buffer);
+    presentedTo = {};
+}
+
+void WindowPixels::CopyPictureTo(PixelBuffer& buffer) const {
     buffer.Resize(visible.Width(), visible.Height());
     CopyShownPixels(buffer.Area(), Bounds());
-    presentedTo = {};
 }
 
 void WindowPixels::ChangeWhole() {
     changed = Bounds();
+    drawn = true;
 }
 
 void WindowPixels::Resize(int width, int height) {
     changed = WholeArea(width, height);
+    drawn = true;
     if (visible.Width() == width && visible.Height() == height) return;
     TakeBack();
     Bitmap resized = RasterCore::Make(width, height);

@@ -10,9 +10,11 @@
 //                                                   visible outside the lent area, and the
 //                                                   mirror inside it, what changed only
 //                                                     --> SDL window surface --> screen
-//                                                   fullscreen, or a surface of another format:
-//                                                     the same into `shown` under the lock,
-//                                                     enlarged or converted after it
+//                                                   fullscreen, a window factor above 1, or a
+//                                                   surface of another format: the same into
+//                                                     `shown` under the lock, enlarged or
+//                                                     converted after it; where SDL makes no
+//                                                     surface, `shown` through its renderer
 //
 // Where a client pixel's truth is, the states:
 //   own    `visible` holds what the window shows.
@@ -33,7 +35,8 @@
 //   expose, another  the whole counts as changed (ChangeWhole).
 //   surface
 //   resize           back to own, `visible` takes the new size, the whole changed (Resize).
-//   fullscreen       presents go through `shown`; nothing else changes here.
+//   fullscreen,      presents go through `shown`; nothing else changes here (the client area
+//   window factor    keeps its size at 1).
 //   destroy          back to own, the mirror forgotten (Forget).
 //
 // Lock order: the window's pixels, then the scroll pair. Every operation on the window or on a
@@ -80,6 +83,8 @@ class WindowPixels {
     // The whole client area into buffer, which takes its size; the next CopyChangedTo copies the
     // whole.
     void CopyShownTo(PixelBuffer& buffer);
+    // The same for a picture taken aside (a screenshot), the presents going on as they were.
+    void CopyPictureTo(PixelBuffer& buffer) const;
     void ChangeWhole();
     // The client area at a new size, keeping the top-left part of the picture.
     void Resize(int width, int height);
@@ -92,7 +97,8 @@ class WindowPixels {
     void CopyShownPixels(const PixelArea& area, const PixelRect& part) const;
 
     std::mutex mutex;
-    // Whether this hold of the lock drew into the window, which then wants a present.
+    // Whether this hold of the lock changed what the window shows (drawn, exposed, resized), which
+    // then wants a present.
     bool drawn = false;
     Bitmap visible;
     Bitmap* mirror = nullptr;
@@ -103,7 +109,7 @@ class WindowPixels {
 };
 
 // Holds a window's pixels for one operation; a null window stands for the screen, that is the
-// main window. At the end it asks the window thread to present what was drawn.
+// main window. At the end it asks the window thread to present what changed.
 class WindowPixelsLock {
   public:
     explicit WindowPixelsLock(WindowHandle window);

@@ -33,7 +33,7 @@ void Present(WindowState* window) {
     if (PresentsThroughRenderer(window)) return PresentThroughRenderer(window);
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (surface == nullptr) return;
-    if (window->fullscreen) {
+    if (ShowsEnlarged(window)) {
         PresentEnlarged(window, surface);
         SDL_UpdateWindowSurface(window->sdl);
         return;

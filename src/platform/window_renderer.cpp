@@ -63,8 +63,7 @@ void PresentThroughRenderer(WindowState* window) {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);
     const WholeScale placement =
-        window->fullscreen ? FitWholeScale(shown.width, shown.height, outputWidth, outputHeight)
-                           : WholeScale{1, 0, 0};
+        ShowsEnlarged(window) ? ShownPlacement(window, outputWidth, outputHeight) : WholeScale{};
     const SDL_Rect place{placement.left, placement.top, shown.width * placement.factor,
                          shown.height * placement.factor};
     SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);

@@ -18,6 +18,7 @@
 #include "platform/whole_scale.h"
 #include "platform/window.h"
 #include "platform/window_pixels.h"
+#include "platform/window_scale.h"
 
 namespace platform {
 
@@ -72,6 +73,9 @@ struct WindowState {
     // whether the presses meanwhile ask for one more.
     PresentClock::time_point switchSettled;
     bool switchPending = false;
+
+    // Window thread only: the window's whole factor and what goes with it.
+    WindowScale scale;
 
     // Guards alive, the queues and the caption; done wakes the senders.
     std::mutex queueMutex;
@@ -137,6 +141,22 @@ void ToClientPoint(const WindowState* window, int& x, int& y);
 void PresentEnlarged(WindowState* window, SDL_Surface* surface);
 // The client area as shown, into window->shown, under the lock.
 void CopyShown(WindowState* window);
+
+// window_scale.cpp: Ctrl+Plus and Ctrl+Minus step the window's whole factor, F12 takes a
+// screenshot; true for a press of theirs, which goes no further.
+bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key);
+// After the player's F11 or Alt+Enter: the display choice is kept for the next run.
+void KeepDisplayChoice(WindowState* window);
+// The client area's size, the game's, whatever the window shows.
+ClientSize ClientSizeAtOne(const WindowState* window);
+// Sizes the window for a client area of that size at the window's factor.
+void SizeClient(WindowState* window, int width, int height);
+// Whether a present enlarges the client area (fullscreen, or a factor above 1), and where it
+// lands on the window's area of the size given.
+bool ShowsEnlarged(const WindowState* window);
+WholeScale ShownPlacement(const WindowState* window, int areaWidth, int areaHeight);
+// At the window's end: screenshots and settings still being written get a moment to finish.
+void FinishDisplayWrites();
 
 // window_events.cpp
 void TranslateEvent(WindowState* window, const SDL_Event& event);

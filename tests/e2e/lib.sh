@@ -33,6 +33,9 @@ e2e_init() {
     [[ -x "$X11TOOL" ]] || e2e_fail "no x11tool at $X11TOOL (build the x11tool target)"
     [[ -x "$PICTOOL" ]] || e2e_fail "no pictool at $PICTOOL (build the pictool target)"
     E2E_DIR=$(mktemp -d)
+    # A home of the test's own: no player's settings reach the game, and its files stay here.
+    export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
+    mkdir -p "$XDG_CONFIG_HOME"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }

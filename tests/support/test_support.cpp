@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -19,6 +20,21 @@ TempWorkDir::~TempWorkDir() {
     std::filesystem::current_path(previous);
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name(name) {
+    if (const char* old = std::getenv(name)) previous = old;
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (previous)
+        setenv(name, previous->c_str(), 1);
+    else
+        unsetenv(name);
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,6 +32,19 @@ class TempWorkDir {
 // core reads and writes them.
 std::vector<std::uint32_t> PixelsOf(const platform::Bitmap& bitmap);
 void SetPixelsOf(platform::Bitmap& bitmap, const std::vector<std::uint32_t>& pixels);
+
+// An environment variable set, or unset for nullptr, while the object lives.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name;
+    std::optional<std::string> previous;
+};
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);

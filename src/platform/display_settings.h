@@ -1,0 +1,47 @@
+// The player's display choice kept between runs: the window's whole factor and whether the game
+// shows fullscreen, in one small text file a player can edit, display.conf in
+// ${XDG_CONFIG_HOME:-$HOME/.config}/vantorbel/:
+//
+//     # a comment
+//     window-factor = 2
+//     fullscreen = yes
+//
+// One "key = value" a line, blanks around either allowed; blank lines and lines starting with #
+// are skipped. window-factor is a whole number from 1 to maxWindowFactor, fullscreen is yes or no;
+// a key left out keeps its default (1, no). Anything else (another key, a key twice, another
+// value, bytes that are no text) makes the whole file not understood.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct DisplayChoice {
+    int windowFactor = 1;
+    bool fullscreen = false;
+    bool operator==(const DisplayChoice&) const = default;
+};
+
+inline constexpr int maxWindowFactor = 16;
+// A longer file is no file of ours, and is not read.
+inline constexpr std::size_t maxDisplaySettingsBytes = 4096;
+
+// Nothing for contents that are not understood.
+std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text);
+std::string FormatDisplaySettings(const DisplayChoice& choice);
+
+// Where the file lives; empty when neither XDG_CONFIG_HOME nor HOME names an absolute folder.
+std::filesystem::path DisplaySettingsPath();
+
+// The choice the file holds: the defaults when there is none. A file that cannot be read or is
+// not understood gives the defaults too, with one line on standard error.
+DisplayChoice LoadDisplaySettings(const std::filesystem::path& path);
+// Replaces the file at once (a new one renamed over it), making its folder where it is missing.
+// False, with one line on standard error, where that cannot be done.
+bool SaveDisplaySettings(const std::filesystem::path& path, const DisplayChoice& choice);
+
+}  // namespace platform
