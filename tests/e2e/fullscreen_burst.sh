@@ -2,7 +2,7 @@
 # Bursts of fullscreen toggles cost the game next to nothing: without a window manager every press
 # is refused at once, and under one (openbox) presses made while a switch settles are gathered
 # into one. Either way the game keeps playing, and a close right after the burst ends it within
-# a second.
+# 200 ms.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -33,7 +33,7 @@ burst_then_close() {
     send_close "$WINDOW"
     wait_exit "$GAME_PID" 5000 || e2e_fail "$1: the game did not end within 5 s of the close"
     ((EXIT_CODE == 0)) || e2e_fail "$1: exit code $EXIT_CODE after the close"
-    ((EXIT_MS <= 1000)) || e2e_fail "$1: the close took $EXIT_MS ms"
+    ((EXIT_MS <= 200)) || e2e_fail "$1: the close took $EXIT_MS ms"
     echo "$1: closed, exit code 0 after $EXIT_MS ms"
 }
 

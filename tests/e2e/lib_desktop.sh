@@ -54,6 +54,8 @@ run_until_play() {
     until [[ "$(caption)" == *"Dot Move)" ]]; do
         (($(e2e_now_ms) < deadline)) || e2e_fail "no play caption; last: $(caption)"
         sleep 0.05
+        # Where SDL makes no window surface, its renderer may replace the X window it first made.
+        WINDOW=$(find_window "$GAME_PID" 1000) || e2e_fail "the window is gone"
     done
 }
 

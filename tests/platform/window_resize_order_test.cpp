@@ -1,0 +1,239 @@
+// Resizes, window factors and fullscreen switches between puts and reads, on SDL's dummy video
+// driver. SDL may invalidate the window surface inside those calls; an event watch runs at that
+// moment, on the thread making the call, and checks that every pixel drawn so far is held by the
+// window's own stores, none only by the surface. Reads and presents afterwards must see the same.
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/raster.h"
+#include "platform/window.h"
+#include "platform/window_pixels.h"
+#include "platform/window_state.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::ScopedVariable;
+using testing_support::TempWorkDir;
+using testing_support::WaitUntil;
+
+constexpr int width = 320, height = 240;
+
+LResult Proc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+    if (message == wmDestroy) PostQuitMessage(0);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// What the window must show at 1, and what the back buffer must hold.
+struct Model {
+    int clientWidth = width, clientHeight = height;
+    std::vector<ColorRef> window = std::vector<ColorRef>(std::size_t(width) * height, 0);
+    std::vector<ColorRef> back = std::vector<ColorRef>(std::size_t(width) * height, 0);
+
+    // A rectangle of pixels of a store w x h large (the client area, or the back buffer).
+    static void Fill(std::vector<ColorRef>& pixels, int w, int h, int x0, int y0, int x1, int y1,
+                     ColorRef color) {
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x)
+                pixels[std::size_t(y) * width + x] = color;
+    }
+    // The client area at a new size keeps its top-left part; what it lost comes back black.
+    void Resize(int w, int h) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (x >= w || y >= h) window[std::size_t(y) * width + x] = 0;
+        clientWidth = w;
+        clientHeight = h;
+    }
+};
+
+class WindowResizeOrderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::promise<WindowHandle> created;
+        loop = std::thread([&created] {
+            WindowHandle made = CreateMainWindow("TEST", "order", wsOverlappedWindow, Proc);
+            created.set_value(made);
+            Message message;
+            while (made != nullptr && GetMessage(message)) DispatchMessage(message);
+        });
+        window = created.get_future().get();
+        ASSERT_NE(window, nullptr) << WindowSystemError();
+        SetWindowPos(window, 0, 0, width, height);
+        back = CreateBitmap(width, height);
+        ShareWithWindow(*back, window);
+        source = CreateBitmap(64, 64);
+        SDL_AddEventWatch(CheckAtSizeChange, this);
+    }
+    void TearDown() override {
+        SDL_DelEventWatch(CheckAtSizeChange, this);
+        if (window != nullptr) PostMessage(window, wmClose, 0, 0);
+        loop.join();
+        DeleteBitmap(back);
+        DeleteBitmap(source);
+    }
+
+    // Inside SDL's call that may invalidate the surface: the window's stores hold everything. A
+    // window thread holding the pixels' lock there would hang the test.
+    static int CheckAtSizeChange(void* self, SDL_Event* event) {
+        auto* test = static_cast<WindowResizeOrderTest*>(self);
+        if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+            return 0;
+        // The model first, as the drawing thread takes them: what it drew and the model agree.
+        std::lock_guard lock(test->modelMutex);
+        PixelBuffer picture;
+        WindowPixelsLock(test->window)->CopyPictureTo(picture);
+        ++test->checks;
+        for (int y = 0; y < test->model.clientHeight; ++y)
+            for (int x = 0; x < test->model.clientWidth; ++x)
+                test->wrongAtChange +=
+                    x >= picture.width || y >= picture.height ||
+                    SwapRedBlue(picture.pixels[std::size_t(y) * picture.width + x]) !=
+                        test->model.window[std::size_t(y) * width + x];
+        return 0;
+    }
+
+    void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        SDL_PushEvent(&event);
+        SendMessage(window, wmUser, 0, 0);  // the window thread has taken both
+    }
+
+    // Pixels that reads of the window and of the back buffer get wrong, and of the surface once
+    // presented in the window.
+    int WrongOnReads() {
+        int wrong = 0;
+        const DeviceContext windowContext = DeviceContext::OfWindow(window);
+        const DeviceContext backContext = DeviceContext::OfBitmap(back);
+        BitmapHandle copy = CopyBitmap(*back);
+        const DeviceContext copyContext = DeviceContext::OfBitmap(copy);
+        for (int y = 0; y < model.clientHeight; y += 3)
+            for (int x = 0; x < model.clientWidth; x += 3) {
+                const std::size_t at = std::size_t(y) * width + x;
+                wrong += GetPixel(windowContext, x, y) != model.window[at];
+                wrong += GetPixel(backContext, x, y) != model.back[at];
+                wrong += GetPixel(copyContext, x, y) != model.back[at];
+            }
+        DeleteBitmap(copy);
+        return wrong;
+    }
+
+    int WrongOnSurface() {
+        int wrong = 0;
+        RunOnWindowThread(window, [&] {
+            if (window->fullscreen) return LResult(0);
+            const int factor = window->scale.factor;
+            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+            if (surface == nullptr || surface->w != model.clientWidth * factor ||
+                surface->h != model.clientHeight * factor)
+                return LResult(wrong = -1);
+            for (int y = 0; y < surface->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < surface->w; ++x)
+                    wrong += SwapRedBlue(row[x] & 0xFFFFFF) !=
+                             model.window[std::size_t(y / factor) * width + x / factor];
+            }
+            return LResult(0);
+        });
+        return wrong;
+    }
+
+    bool SwitchSettled() {
+        return RunOnWindowThread(window, [this] { return LResult(!window->switchPending); }) != 0;
+    }
+
+    std::thread loop;
+    WindowHandle window = nullptr;
+    BitmapHandle back = nullptr;
+    BitmapHandle source = nullptr;
+    std::mutex modelMutex;
+    Model model;
+    int checks = 0;
+    int wrongAtChange = 0;
+    TempWorkDir home;  // the factor and fullscreen are kept there, not in a player's folder
+    ScopedVariable homeVariable{"HOME", home.Path().c_str()};
+    ScopedVariable configVariable{"XDG_CONFIG_HOME", (home.Path() / "config").c_str()};
+};
+
+TEST_F(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplaceIt) {
+    std::mt19937 random(7);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const DeviceContext windowContext = DeviceContext::OfWindow(window);
+    const DeviceContext backContext = DeviceContext::OfBitmap(back);
+    const DeviceContext sourceContext = DeviceContext::OfBitmap(source);
+    for (int step = 0; step < 300; ++step) {
+        const ColorRef color = ColorRef(random()) & 0x00FFFFFF;
+        const int x = pick(-8, width), y = pick(-8, height), w = pick(1, 64), h = pick(1, 64);
+        std::lock_guard lock(modelMutex);
+        switch (pick(0, 7)) {
+            case 0:
+            case 1:  // a bound put: the window lends the area to the back buffer
+                FillBlack(sourceContext, 0, 0, 64, 64);
+                for (int sy = 0; sy < h; ++sy)
+                    for (int sx = 0; sx < w; ++sx) SetPixel(sourceContext, sx, sy, color);
+                StretchBltMirrored(windowContext, backContext, x, y, w, h, sourceContext, 0, 0, w,
+                                   h, srcCopy);
+                model.Fill(model.window, model.clientWidth, model.clientHeight, x, y, x + w, y + h, color);
+                model.Fill(model.back, width, height, x, y, x + w, y + h, color);
+                break;
+            case 2:  // drawn into the window alone
+                SetPixel(windowContext, x, y, color);
+                model.Fill(model.window, model.clientWidth, model.clientHeight, x, y, x + 1, y + 1, color);
+                break;
+            case 3:  // the back buffer written alone, the window keeps what it was lent
+                FillBlack(backContext, x, y, w, h);
+                model.Fill(model.back, width, height, x, y, x + w, y + h, 0);
+                break;
+            case 4: {  // the game resizes the client area
+                const bool smaller = model.clientWidth == width;
+                const int newWidth = smaller ? width - 16 : width;
+                const int newHeight = smaller ? height - 8 : height;
+                modelMutex.unlock();  // the watch reads the model the size call leaves
+                SetWindowPos(window, 0, 0, newWidth, newHeight);
+                modelMutex.lock();
+                model.Resize(newWidth, newHeight);
+                break;
+            }
+            case 5:  // the player steps the factor
+                modelMutex.unlock();
+                Press(pick(0, 1) != 0 ? SDLK_EQUALS : SDLK_MINUS, KMOD_LCTRL);
+                modelMutex.lock();
+                break;
+            case 6:  // or switches fullscreen, no sooner than the last switch settled
+                modelMutex.unlock();
+                Press(SDLK_F11);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                EXPECT_TRUE(WaitUntil([&] { return SwitchSettled(); }));
+                modelMutex.lock();
+                break;
+            case 7:  // reads of both, which take what was lent back into the window
+                ASSERT_EQ(WrongOnReads(), 0) << "step " << step;
+                break;
+        }
+    }
+    EXPECT_EQ(WrongOnReads(), 0);
+    modelMutex.lock();
+    EXPECT_GT(checks, 20);
+    EXPECT_EQ(wrongAtChange, 0);
+    modelMutex.unlock();
+    EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface() == 0; }));
+}
+
+}  // namespace
