@@ -7,7 +7,9 @@
 # cores in CPU_CORES (default 0,1: a CI machine's two), with SDL's dummy audio output unless
 # SDL_AUDIODRIVER names another: it pulls the synthesised tune at the real rate, sound card or not.
 # The bundled setup.txt leaves the speed to the measurement, which picks 1 on any machine that
-# renders 115 frames within 2 s; another speed is reported and fails the run.
+# renders 115 frames within 2 s; another speed is reported and fails the run. WINDOW_FACTOR=2
+# (or 3) plays with the window enlarged that many times, as a player's kept choice does, on a
+# screen large enough for it; the minimal program stays as it is.
 #
 #   bench/cpu.sh <vantorbel binary> <source dir> <binary dir> [seconds]
 set -uo pipefail
@@ -18,7 +20,14 @@ minimal="$BINARY_DIR/bench/minimal_frame"
 [[ -x "$minimal" ]] || e2e_fail "no minimal_frame at $minimal (build with the benchmarks)"
 taskset -cp "${CPU_CORES:-0,1}" $$ >/dev/null || e2e_fail "cannot pin to cores ${CPU_CORES:-0,1}"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-start_xvfb
+factor=${WINDOW_FACTOR:-1}
+if ((factor > 1)); then
+    start_xvfb_screens -screen 0 2560x1440x24
+    mkdir -p "$XDG_CONFIG_HOME/vantorbel"
+    printf 'window-factor = %d\n' "$factor" >"$XDG_CONFIG_HOME/vantorbel/display.conf"
+else
+    start_xvfb
+fi
 
 # One line per thread of PID: "<group> <ticks> <comm>", ticks being user + system clock ticks
 # (fields 14 and 15 of its stat line). The process's first thread is the group "main".
@@ -67,7 +76,7 @@ wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"
 grep -q "tune does not play" "$E2E_DIR/minimal.out" && e2e_fail "$(cat "$E2E_DIR/minimal.out")"
 
 # Per process and group: the ticks of every thread alive at the end, less its ticks at the start.
-awk -v hz="$(getconf CLK_TCK)" -v wall="$wall" \
+awk -v hz="$(getconf CLK_TCK)" -v wall="$wall" -v factor="$factor" \
     -v gt="$game_threads" -v mt="$minimal_threads" -v gr="$game_rss" -v mr="$minimal_rss" '
     FNR == 1 { file++ }
     file == 1 || file == 3 { start[file, $2] = $3; next }
@@ -79,7 +88,7 @@ awk -v hz="$(getconf CLK_TCK)" -v wall="$wall" \
     }
     function pc(ticks) { return 100 * ticks / hz / (wall / 1000) }
     END {
-        printf "CPU during %.1f s of play at dotMove 1 with the tune, %% of one core:\n", wall / 1000
+        printf "CPU during %.1f s of play at dotMove 1 with the tune, window factor %d, %% of one core:\n", wall / 1000, factor
         printf "  %-28s %8s %8s\n", "", "game", "minimal"
         split("main window audio others whole", groups, " ")
         split("game thread (frames)|window thread|audio thread (synthesis)|other threads|whole process", names, "|")

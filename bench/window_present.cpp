@@ -1,7 +1,8 @@
 // What showing a frame costs the window thread: the game thread's copy into the window's pixels,
 // then the present at the game's client size of 640 x 490. Run under X (Xvfb) for the real figure;
 // the difference to SendRoundTrip is the present. Without a display, SDL's dummy driver is used.
-// FullscreenPresent is the work of a present in fullscreen, apart from the window system's own.
+// EnlargedPresent is the work of a present enlarged (a window factor, or fullscreen), apart from
+// the window system's own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,10 +79,11 @@ void DrawAndPresent(benchmark::State& state) {
 }
 BENCHMARK(DrawAndPresent);
 
-// The picture of 640 x 490 on a monitor of the size given, at the whole factor that fits: the copy
-// taken under the lock, then the enlarged picture on black. Reported is its time; vs_memcpy is
+// The picture of 640 x 490 on an area of the size given (a window enlarged 2 or 3 times, or a
+// monitor in fullscreen), at the whole factor that fits: the copy taken under the lock, then the
+// enlarged picture on black. Reported is its time; vs_memcpy is
 // that over the time of a memcpy of the same output bytes, timed in the same iterations.
-void FullscreenPresent(benchmark::State& state) {
+void EnlargedPresent(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int areaWidth = static_cast<int>(state.range(0));
     const int areaHeight = static_cast<int>(state.range(1));
@@ -111,6 +113,11 @@ void FullscreenPresent(benchmark::State& state) {
                                   std::chrono::duration<double>(memcpyTime).count();
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(areaPixels) * 4);
 }
-BENCHMARK(FullscreenPresent)->Args({1600, 1200})->Args({2000, 1500})->UseManualTime();
+BENCHMARK(EnlargedPresent)
+    ->Args({1280, 980})
+    ->Args({1920, 1470})
+    ->Args({1600, 1200})
+    ->Args({2000, 1500})
+    ->UseManualTime();
 
 }  // namespace

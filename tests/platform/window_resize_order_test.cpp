@@ -190,12 +190,14 @@ TEST_F(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
                     for (int sx = 0; sx < w; ++sx) SetPixel(sourceContext, sx, sy, color);
                 StretchBltMirrored(windowContext, backContext, x, y, w, h, sourceContext, 0, 0, w,
                                    h, srcCopy);
-                model.Fill(model.window, model.clientWidth, model.clientHeight, x, y, x + w, y + h, color);
+                model.Fill(model.window, model.clientWidth, model.clientHeight, x, y, x + w, y + h,
+                           color);
                 model.Fill(model.back, width, height, x, y, x + w, y + h, color);
                 break;
             case 2:  // drawn into the window alone
                 SetPixel(windowContext, x, y, color);
-                model.Fill(model.window, model.clientWidth, model.clientHeight, x, y, x + 1, y + 1, color);
+                model.Fill(model.window, model.clientWidth, model.clientHeight, x, y, x + 1, y + 1,
+                           color);
                 break;
             case 3:  // the back buffer written alone, the window keeps what it was lent
                 FillBlack(backContext, x, y, w, h);
