@@ -58,7 +58,8 @@ start_xvfb_screens() {
         sleep 0.05
     done
     [[ -s "$displayFile" ]] || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$displayFile")"
+    DISPLAY=":$(head -n1 "$displayFile")"
+    export DISPLAY
     for ((i = 0; i < 100; i++)); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.05
@@ -78,6 +79,7 @@ make_workdir() {
 start_game() {
     (cd "$1" && exec "$GAME") >"$1/game.out" 2>&1 &
     GAME_PID=$!
+    # shellcheck disable=SC2034  # read by the tests
     GAME_START_MS=$(e2e_now_ms)
     E2E_PIDS+=("$GAME_PID")
 }
@@ -137,6 +139,7 @@ wait_exit() {
     watchdog=$!
     wait "$pid"
     EXIT_CODE=$?
+    # shellcheck disable=SC2034  # read by the tests
     EXIT_MS=$(( $(e2e_now_ms) - start ))
     kill "$watchdog" 2>/dev/null
     wait "$watchdog" 2>/dev/null

@@ -16,7 +16,7 @@ spy="$E2E_DIR/captions-play.txt"
 start_caption_spy "$spy"
 workdir=$(make_workdir)
 start_game "$workdir"
-playLine=$(wait_for_line "$spy" "$playPattern" 60000) ||
+wait_for_line "$spy" "$playPattern" 60000 >/dev/null ||
     e2e_fail "no play caption; captions: $(cat "$spy"); game: $(cat "$workdir/game.out")"
 echo "start-up to the play caption: $(( $(e2e_now_ms) - GAME_START_MS )) ms"
 window=$(find_window "$GAME_PID") || e2e_fail "no window of the game"
@@ -37,8 +37,9 @@ height=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
 [[ "$x,$y ${width}x$height" == "0,0 640x490" ]] || e2e_fail "window at $x,$y size ${width}x$height"
 
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-grep -q "minimum size: 640 by 490" <<<"$hints" && grep -q "maximum size: 640 by 490" <<<"$hints" ||
+if ! grep -q "minimum size: 640 by 490" <<<"$hints" || ! grep -q "maximum size: 640 by 490" <<<"$hints"; then
     e2e_fail "the window can be resized: $hints"
+fi
 
 xprop -id "$window" _NET_WM_ICON | grep -q -E "Icon \([1-9][0-9]* x [1-9][0-9]*\)" ||
     e2e_fail "the window has no icon"

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The metainfo as software centres read it: valid under AppStream 0.16 and 1.0 alike. The project
 # has no homepage, and AppStream 1.0 warns of that (url-homepage-missing); that one warning is
 # allowed, by its tag, and any other warning or error fails.
