@@ -35,7 +35,7 @@ e2e_init() {
     E2E_DIR=$(mktemp -d)
     # A home of the test's own: no player's settings reach the game, and its files stay here.
     export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
-    mkdir -p "$XDG_CONFIG_HOME"
+    mkdir -p "$HOME"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }

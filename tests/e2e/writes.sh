@@ -4,8 +4,9 @@
 # is opened for writing, created, truncated, renamed, linked or removed.
 #
 # Left out, each for its reason: device nodes under /dev (X, sound and shared memory live there;
-# they are not files the game keeps), and PulseAudio's per-user directory ~/.config/pulse, which
-# the sound system's client library (SDL's audio back end) creates and keeps its cookie in.
+# they are not files the game keeps), and what the sound system's client library (SDL's audio back
+# end) makes for a home that has none yet: PulseAudio's per-user directory ~/.config/pulse (and
+# ~/.config for it), which keeps its cookie, and the runtime folder /tmp/pulse-* it links there.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -40,7 +41,7 @@ wait_exit "$tracer" 5000 || e2e_fail "the game did not end after the close"
 grep -q '"AREA1.csv"' "$trace" || e2e_fail "the trace shows no read of AREA1.csv: tracing failed"
 writes=$(written_paths "$trace" "$workdir")
 masks=$(grep -c -E "^open(at)? $workdir/bmp/msk/[^/]+\$" <<<"$writes")
-outside=$(grep -v -E "^[a-z0-9]+ ($workdir/bmp/msk/[^/]+|/dev/.*|$HOME/\.config/pulse(/.*)?)\$" <<<"$writes")
+outside=$(grep -v -E "^[a-z0-9]+ ($workdir/bmp/msk/[^/]+|/dev/.*|$HOME/\.config(/pulse(/.*)?)?|/tmp/pulse-[A-Za-z0-9]+(/.*)?)\$" <<<"$writes")
 [[ -z "$outside" ]] || e2e_fail "writes outside bmp/msk: $outside"
 generated=$(find "$workdir/bmp/msk" -type f -name "*.bmp" | wc -l)
 ((masks > 0 && masks == generated)) ||
