@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <future>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/window.h"
 #include "platform/window_pixels.h"
 #include "platform/window_state.h"
+#include "press_key.h"
 #include "support/test_support.h"
 
 namespace {
@@ -82,35 +82,38 @@ class WindowResizeOrderTest : public ::testing::Test {
         DeleteBitmap(source);
     }
 
-    // Inside SDL's call that may invalidate the surface: the window's stores hold everything. A
-    // window thread holding the pixels' lock there would hang the test.
+    // Inside SDL's call that may invalidate the surface: the window's stores hold everything. It
+    // compares while the drawing thread waits for a call that may resize, the model then still.
+    // A window thread holding the pixels' lock there would hang the test.
     static int CheckAtSizeChange(void* self, SDL_Event* event) {
         auto* test = static_cast<WindowResizeOrderTest*>(self);
-        if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED ||
+            !test->inSizeCall)
             return 0;
-        // The model first, as the drawing thread takes them: what it drew and the model agree.
-        std::lock_guard lock(test->modelMutex);
         PixelBuffer picture;
         WindowPixelsLock(test->window)->CopyPictureTo(picture);
+        const Model& model = test->model;
+        int wrong = 0;
+        for (int y = 0; y < model.clientHeight; ++y)
+            for (int x = 0; x < model.clientWidth; ++x)
+                wrong += x >= picture.width || y >= picture.height ||
+                         SwapRedBlue(picture.pixels[std::size_t(y) * picture.width + x]) !=
+                             model.window[std::size_t(y) * width + x];
         ++test->checks;
-        for (int y = 0; y < test->model.clientHeight; ++y)
-            for (int x = 0; x < test->model.clientWidth; ++x)
-                test->wrongAtChange +=
-                    x >= picture.width || y >= picture.height ||
-                    SwapRedBlue(picture.pixels[std::size_t(y) * picture.width + x]) !=
-                        test->model.window[std::size_t(y) * width + x];
+        test->wrongAtChange += wrong;
         return 0;
     }
 
+    // A call that may resize the window, made as the game or the player makes it.
+    template <typename Call>
+    void SizeCall(Call call) {
+        inSizeCall = true;
+        call();
+        inSizeCall = false;
+    }
+
     void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = mod;
-        SDL_PushEvent(&event);
-        event.type = SDL_KEYUP;
-        SDL_PushEvent(&event);
-        SendMessage(window, wmUser, 0, 0);  // the window thread has taken both
+        testing_support::PressKey(window, key, mod);
     }
 
     // Pixels that reads of the window and of the back buffer get wrong, and of the surface once
@@ -161,10 +164,10 @@ class WindowResizeOrderTest : public ::testing::Test {
     WindowHandle window = nullptr;
     BitmapHandle back = nullptr;
     BitmapHandle source = nullptr;
-    std::mutex modelMutex;
     Model model;
-    int checks = 0;
-    int wrongAtChange = 0;
+    std::atomic<bool> inSizeCall{false};
+    std::atomic<int> checks{0};
+    std::atomic<int> wrongAtChange{0};
     TempWorkDir home;  // the factor and fullscreen are kept there, not in a player's folder
     ScopedVariable homeVariable{"HOME", home.Path().c_str()};
     ScopedVariable configVariable{"XDG_CONFIG_HOME", (home.Path() / "config").c_str()};
@@ -181,7 +184,6 @@ TEST_F(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
     for (int step = 0; step < 300; ++step) {
         const ColorRef color = ColorRef(random()) & 0x00FFFFFF;
         const int x = pick(-8, width), y = pick(-8, height), w = pick(1, 64), h = pick(1, 64);
-        std::lock_guard lock(modelMutex);
         switch (pick(0, 7)) {
             case 0:
             case 1:  // a bound put: the window lends the area to the back buffer
@@ -207,23 +209,19 @@ TEST_F(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
                 const bool smaller = model.clientWidth == width;
                 const int newWidth = smaller ? width - 16 : width;
                 const int newHeight = smaller ? height - 8 : height;
-                modelMutex.unlock();  // the watch reads the model the size call leaves
-                SetWindowPos(window, 0, 0, newWidth, newHeight);
-                modelMutex.lock();
+                SizeCall([&] { SetWindowPos(window, 0, 0, newWidth, newHeight); });
                 model.Resize(newWidth, newHeight);
                 break;
             }
             case 5:  // the player steps the factor
-                modelMutex.unlock();
-                Press(pick(0, 1) != 0 ? SDLK_EQUALS : SDLK_MINUS, KMOD_LCTRL);
-                modelMutex.lock();
+                SizeCall([&] { Press(pick(0, 1) != 0 ? SDLK_EQUALS : SDLK_MINUS, KMOD_LCTRL); });
                 break;
             case 6:  // or switches fullscreen, no sooner than the last switch settled
-                modelMutex.unlock();
-                Press(SDLK_F11);
-                std::this_thread::sleep_for(std::chrono::milliseconds(60));
-                EXPECT_TRUE(WaitUntil([&] { return SwitchSettled(); }));
-                modelMutex.lock();
+                SizeCall([&] {
+                    Press(SDLK_F11);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                    EXPECT_TRUE(WaitUntil([&] { return SwitchSettled(); }));
+                });
                 break;
             case 7:  // reads of both, which take what was lent back into the window
                 ASSERT_EQ(WrongOnReads(), 0) << "step " << step;
@@ -231,10 +229,8 @@ TEST_F(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
         }
     }
     EXPECT_EQ(WrongOnReads(), 0);
-    modelMutex.lock();
     EXPECT_GT(checks, 20);
     EXPECT_EQ(wrongAtChange, 0);
-    modelMutex.unlock();
     EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface() == 0; }));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "platform/window_pixels.h"
 #include "platform/window_state.h"
+#include "press_key.h"
 #include "support/test_support.h"
 
 namespace {
@@ -68,15 +69,7 @@ class WindowScaleTest : public ::testing::Test {
     }
 
     void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = mod;
-        event.key.repeat = repeat;
-        SDL_PushEvent(&event);
-        event.type = SDL_KEYUP;
-        SDL_PushEvent(&event);
-        SendMessage(window, wmUser, 0, 0);  // the window thread has taken both
+        testing_support::PressKey(window, key, mod, repeat);
     }
 
     // The window's own size, which a factor multiplies.
