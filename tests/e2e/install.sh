@@ -160,9 +160,10 @@ $(diff <(echo "$before") <(listing "$home"))"
 as_player chmod 644 "$mask"
 as_player rm -rf "$work/BMP/chr15-1.bmp" "$work/bm2" "$work/sound"
 
-# --- A working folder made by version 1.0.0: a link into the installed tree for every installed
-# file (one to a file an upgrade removed), but where the player put files of their own. The links
-# go, with one line; everything of the player's stays as it was.
+# --- A working folder made by version 1.0.0, reached through a link of the player's: a link into
+# the installed tree for every installed file (one to a file an upgrade removed), but where the
+# player put files of their own. The links go, with one line; everything of the player's stays as
+# it was.
 old=$home/old/vantorbel
 as_player mkdir -p "$old"
 (cd "$data" && find . -type d) | while read -r folder; do as_player mkdir -p "$old/$folder"; done
@@ -176,15 +177,17 @@ as_player cp "$data/bmp/msk/chr13-1-ms.bmp" "$old/bmp/msk/chr16-1-ms.bmp"
 as_player ln -s ../setup.txt "$old/bmp/notes"
 players=$( (cd "$old" && find . \( -type d -o ! -lname "$data/*" \) -printf '%p %l\n' | sort))
 playersSums=$( (cd "$old" && find . -type f -print0 | sort -z | xargs -0 sha256sum))
-play XDG_DATA_HOME="$home/old"
-expect_said 1 "$old"
+as_player mkdir "$home/linked"
+as_player ln -s "$old" "$home/linked/vantorbel"
+play XDG_DATA_HOME="$home/linked"
+expect_said 1 "$home/linked/vantorbel"
 [[ $PLAY_CAPTION == 'Vantorbel1 (2Dot Move)' ]] || e2e_fail "the player's old setup.txt: $PLAY_CAPTION"
 [[ "$( (cd "$old" && find . -printf '%p %l\n' | sort))" == "$players" ]] ||
     e2e_fail "the old working folder, links of 1.0.0 gone, should hold $players, holds:
 $( (cd "$old" && find . -printf '%p %l\n' | sort))"
 [[ "$( (cd "$old" && find . -type f -print0 | sort -z | xargs -0 sha256sum))" == "$playersSums" ]] ||
     e2e_fail "the player's files in the old working folder changed"
-play XDG_DATA_HOME="$home/old"
+play XDG_DATA_HOME="$home/linked"
 expect_said 0
 
 # --- A folder on the command line, named in capitals as an original data folder may be, is
