@@ -25,11 +25,12 @@ if ((EUID == 0)); then
     player=nobody
     playerGroup=$(id -gn "$player")
     playAs=(setpriv --reuid="$player" --regid="$playerGroup" --clear-groups)
+    "${playAs[@]}" true 2>/dev/null || e2e_skip "root cannot become $player here"
 else
     player=$(id -un)
     playerGroup=$(id -gn)
 fi
-# give_player PATH: makes a folder root made the player's.
+# give_player PATH: makes a folder made by root the player's.
 give_player() { chown "$player:$playerGroup" "$1"; }
 start_xvfb
 
