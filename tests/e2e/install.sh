@@ -129,13 +129,23 @@ expect_said 0
 $(diff <(echo "$before") <(listing "$home"))"
 
 # --- The player's own setup and sprite, named as an original data folder might name them: they
-# win over the installed ones, and the sprite's mask is made in the working folder.
+# win over the installed ones, and the sprite's mask is made in the working folder, the one place
+# written.
 as_player sh -c "echo 0,4,0 >'$work/setup.txt'"
 as_player mkdir "$work/BMP"
 as_player cp "$data/bmp/chr13-1.bmp" "$work/BMP/CHR01-1.BMP"
+PLAYER_TRACE=$E2E_DIR/trace.txt
 play
+PLAYER_TRACE=
 [[ $PLAY_CAPTION == 'Vantorbel1 (4Dot Move)' ]] || e2e_fail "the player's setup.txt: $PLAY_CAPTION"
 mask=$work/BMP/msk/chr01-1-ms.bmp
+grep -q -i '"AREA1.csv"' "$E2E_DIR/trace.txt" || e2e_fail "the trace shows no read of AREA1.csv"
+while read -r call path; do
+    case $call:$path in
+        open*:"$mask" | mkdir*:"$work/BMP/msk" | *:/dev/*) ;;
+        *) e2e_fail "wrote outside the player's mask: $call $path" ;;
+    esac
+done < <(written_paths "$E2E_DIR/trace.txt" "$data")
 [[ "$(files_in "$work")" == "./BMP/CHR01-1.BMP"$'\n'"./BMP/msk/chr01-1-ms.bmp"$'\n'"./setup.txt" ]] ||
     e2e_fail "the working folder holds $(files_in "$work")"
 cmp -s "$mask" "$data/bmp/msk/chr13-1-ms.bmp" ||
