@@ -96,6 +96,9 @@ Entry Examine(const std::filesystem::path& folder, const std::vector<std::string
         const bool last = i + 1 == names.size();
         if (!last && !fs::is_directory(target)) return {Entry::unreadable, at, "not a folder"};
         if (last && !fs::is_regular_file(target)) return {Entry::unreadable, at, "not a file"};
+        // A folder that cannot be searched is the one entry to name, not each file below it.
+        if (!last && ::access(at.c_str(), X_OK) != 0)
+            return {Entry::unreadable, at, LastError().message()};
     }
     if (names.empty()) return {Entry::missing, at, {}};
     if (::access(at.c_str(), R_OK) != 0) return {Entry::unreadable, at, LastError().message()};
@@ -158,11 +161,13 @@ bool DataLayers::ReadyToWrite(std::string_view backslashPath) {
                                error.message() + "; the masks made now are not kept");
         return false;
     }
-    // Writing through a link would write outside the layer, into whatever it points at.
+    // Writing through a link would write outside the layer, into whatever it points at; a file
+    // the player took the write permission from is theirs to keep.
     const std::filesystem::file_status entry = std::filesystem::symlink_status(path, error);
-    if (std::filesystem::exists(entry) && !std::filesystem::is_regular_file(entry)) {
+    if (!std::filesystem::exists(entry)) return true;
+    if (!std::filesystem::is_regular_file(entry) || ::access(path.c_str(), W_OK) != 0) {
         ReportOnce(path, "vantorbel: keeping " + path.string() +
-                             ", which is not a plain file; its mask is made at every start");
+                             ", which the game cannot write; its mask is made at every start");
         return false;
     }
     return true;
@@ -171,7 +176,13 @@ bool DataLayers::ReadyToWrite(std::string_view backslashPath) {
 void DataLayers::ReportOnce(const std::filesystem::path& entry, const std::string& line) {
     {
         std::lock_guard lock(reportedLock);
-        if (!reported.insert(entry).second) return;
+        // What lies under an entry already named is part of the same fault.
+        const bool under = std::any_of(reported.begin(), reported.end(), [&](const auto& named) {
+            return std::mismatch(named.begin(), named.end(), entry.begin(), entry.end()).first ==
+                   named.end();
+        });
+        if (under) return;
+        reported.insert(entry);
     }
     report(line);
 }

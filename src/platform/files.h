@@ -71,7 +71,8 @@ class DataLayers {
     bool ReadyToWrite(std::string_view backslashPath);
 
   private:
-    // Each entry that cannot be read, and each folder that cannot be made, is reported once.
+    // Each entry that cannot be read, and each folder that cannot be made, is reported once, and
+    // nothing under an entry already reported is.
     void ReportOnce(const std::filesystem::path& entry, const std::string& line);
 
     std::vector<std::filesystem::path> layers;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installed game as a player meets it: `cmake --install` into a scratch prefix, then, as the
-# unprivileged user nobody with a home of its own, the `vantorbel` command. The working folder
+# The installed game as a player meets it: `cmake --install` into a scratch prefix, then, as an
+# unprivileged user with a home of its own, the `vantorbel` command. The working folder
 # holds only the player's files: the first start copies setup.txt there and reaches play, a later
 # start writes nothing, a sprite of the player's own (in any letter case) gets its mask made there,
 # entries of the player's that cannot be read and a working folder of links left by version 1.0.0
@@ -12,8 +12,26 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-command -v setpriv >/dev/null || e2e_fail "setpriv is not installed"
 command -v strace >/dev/null || e2e_fail "strace is not installed"
+
+# Permissions are what this test is about, and they do not stop root: root hands the play to the
+# user nobody (made when missing); anyone else plays as themselves.
+playAs=()
+if ((EUID == 0)); then
+    command -v setpriv >/dev/null || e2e_skip "root cannot become another user: no setpriv"
+    id -u nobody >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin nobody ||
+        e2e_skip "root cannot become another user: no user nobody, and none can be made"
+    player=nobody
+    playerGroup=$(id -gn "$player")
+    playAs=(setpriv --reuid="$player" --regid="$playerGroup" --clear-groups)
+    "${playAs[@]}" true 2>/dev/null || e2e_skip "root cannot become $player here"
+else
+    player=$(id -un)
+    playerGroup=$(id -gn)
+fi
+# give_player PATH: makes a folder made by root the player's.
+give_player() { chown "$player:$playerGroup" "$1"; }
 start_xvfb
 
 # The scratch folder is made private; the player must reach the installed tree and its own home.
@@ -27,7 +45,7 @@ data=$(realpath "$prefix/share/games/vantorbel")
 [[ -x "$launcher" ]] || e2e_fail "no launcher at $launcher"
 home=$E2E_DIR/home
 mkdir "$home"
-chown nobody:nogroup "$home"
+give_player "$home"
 work=$home/.local/share/vantorbel
 
 desktop-file-validate "$prefix/share/applications/"*.desktop || e2e_fail "installed desktop entry"
@@ -37,15 +55,14 @@ bash "$SOURCE_DIR/tests/packaging/metainfo.sh" "$prefix/share/metainfo/"*.metain
 installed_sums() { (cd "$prefix" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 installedBefore=$(installed_sums)
 
-# as_player [ENV=VALUE...] COMMAND...: runs it as nobody, with the player's home and the display;
+# as_player [ENV=VALUE...] COMMAND...: runs it as the player, with the player's home and the display;
 # under strace, writing its log to PLAYER_TRACE, when that is set.
 PLAYER_TRACE=
 as_player() {
     local trace=()
     [[ -n $PLAYER_TRACE ]] &&
         trace=(strace -f -qq -y -s 4096 -o "$PLAYER_TRACE" -e trace="$WRITING_CALLS")
-    "${trace[@]}" setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy "$@"
+    "${trace[@]}" "${playAs[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy "$@"
 }
 
 # play [ENV=VALUE...] [DIR]: starts the launcher as the player, waits for play, closes the window;
@@ -101,7 +118,7 @@ expect_said 0
 [[ "$(files_in "$work")" == ./setup.txt ]] || e2e_fail "the working folder holds $(files_in "$work")"
 [[ -f "$work/setup.txt" && ! -L "$work/setup.txt" ]] || e2e_fail "setup.txt is not a copy"
 cmp -s "$work/setup.txt" "$data/setup.txt" || e2e_fail "setup.txt differs from the installed one"
-[[ $(stat -c %U "$work") == nobody ]] || e2e_fail "the working folder does not belong to the player"
+[[ $(stat -c %U "$work") == "$player" ]] || e2e_fail "the working folder does not belong to the player"
 
 # --- A later start writes nothing at all.
 before=$(listing "$home")
@@ -112,13 +129,23 @@ expect_said 0
 $(diff <(echo "$before") <(listing "$home"))"
 
 # --- The player's own setup and sprite, named as an original data folder might name them: they
-# win over the installed ones, and the sprite's mask is made in the working folder.
+# win over the installed ones, and the sprite's mask is made in the working folder, the one place
+# written.
 as_player sh -c "echo 0,4,0 >'$work/setup.txt'"
 as_player mkdir "$work/BMP"
 as_player cp "$data/bmp/chr13-1.bmp" "$work/BMP/CHR01-1.BMP"
+PLAYER_TRACE=$E2E_DIR/trace.txt
 play
+PLAYER_TRACE=
 [[ $PLAY_CAPTION == 'Vantorbel1 (4Dot Move)' ]] || e2e_fail "the player's setup.txt: $PLAY_CAPTION"
 mask=$work/BMP/msk/chr01-1-ms.bmp
+grep -q -i '"AREA1.csv"' "$E2E_DIR/trace.txt" || e2e_fail "the trace shows no read of AREA1.csv"
+while read -r call path; do
+    case $call:$path in
+        open*:"$mask" | mkdir*:"$work/BMP/msk" | *:/dev/*) ;;
+        *) e2e_fail "wrote outside the player's mask: $call $path" ;;
+    esac
+done < <(written_paths "$E2E_DIR/trace.txt" "$data")
 [[ "$(files_in "$work")" == "./BMP/CHR01-1.BMP"$'\n'"./BMP/msk/chr01-1-ms.bmp"$'\n'"./setup.txt" ]] ||
     e2e_fail "the working folder holds $(files_in "$work")"
 cmp -s "$mask" "$data/bmp/msk/chr13-1-ms.bmp" ||
@@ -128,21 +155,26 @@ play
 [[ "$(listing "$home")" == "$before" ]] || e2e_fail "a start after the player's sprite wrote again"
 
 # --- Entries of the player's that cannot be read: passed over for the installed files, each with
-# one line, and kept.
+# one line (a folder's for all in it), and kept. The player's sprite whose mask cannot be read gets
+# one made for the run, with no box and the mask left as it is.
 as_player ln -s "$home/nowhere" "$work/BMP/chr15-1.bmp"
 as_player mkdir "$work/bm2"
 as_player cp "$data/bm2/05.bmp" "$work/bm2/05.bmp"
 as_player chmod 000 "$work/bm2/05.bmp"
+as_player chmod 000 "$mask"
+as_player mkdir -m 000 "$work/sound"
 before=$(listing "$home")
 play
-expect_said 2 "$work/BMP/chr15-1.bmp" "$work/bm2/05.bmp"
+expect_said 4 "$work/BMP/chr15-1.bmp" "$work/bm2/05.bmp" "$mask" "$work/sound"
 [[ "$(listing "$home")" == "$before" ]] || e2e_fail "entries that cannot be read changed the home:
 $(diff <(echo "$before") <(listing "$home"))"
-as_player rm -rf "$work/BMP/chr15-1.bmp" "$work/bm2"
+as_player chmod 644 "$mask"
+as_player rm -rf "$work/BMP/chr15-1.bmp" "$work/bm2" "$work/sound"
 
-# --- A working folder made by version 1.0.0: a link into the installed tree for every installed
-# file (one to a file an upgrade removed), but where the player put files of their own. The links
-# go, with one line; everything of the player's stays as it was.
+# --- A working folder made by version 1.0.0, reached through a link of the player's: a link into
+# the installed tree for every installed file (one to a file an upgrade removed), but where the
+# player put files of their own. The links go, with one line; everything of the player's stays as
+# it was.
 old=$home/old/vantorbel
 as_player mkdir -p "$old"
 (cd "$data" && find . -type d) | while read -r folder; do as_player mkdir -p "$old/$folder"; done
@@ -156,15 +188,17 @@ as_player cp "$data/bmp/msk/chr13-1-ms.bmp" "$old/bmp/msk/chr16-1-ms.bmp"
 as_player ln -s ../setup.txt "$old/bmp/notes"
 players=$( (cd "$old" && find . \( -type d -o ! -lname "$data/*" \) -printf '%p %l\n' | sort))
 playersSums=$( (cd "$old" && find . -type f -print0 | sort -z | xargs -0 sha256sum))
-play XDG_DATA_HOME="$home/old"
-expect_said 1 "$old"
+as_player mkdir "$home/linked"
+as_player ln -s "$old" "$home/linked/vantorbel"
+play XDG_DATA_HOME="$home/linked"
+expect_said 1 "$home/linked/vantorbel"
 [[ $PLAY_CAPTION == 'Vantorbel1 (2Dot Move)' ]] || e2e_fail "the player's old setup.txt: $PLAY_CAPTION"
 [[ "$( (cd "$old" && find . -printf '%p %l\n' | sort))" == "$players" ]] ||
     e2e_fail "the old working folder, links of 1.0.0 gone, should hold $players, holds:
 $( (cd "$old" && find . -printf '%p %l\n' | sort))"
 [[ "$( (cd "$old" && find . -type f -print0 | sort -z | xargs -0 sha256sum))" == "$playersSums" ]] ||
     e2e_fail "the player's files in the old working folder changed"
-play XDG_DATA_HOME="$home/old"
+play XDG_DATA_HOME="$home/linked"
 expect_said 0
 
 # --- A folder on the command line, named in capitals as an original data folder may be, is
@@ -178,7 +212,8 @@ rm "$folder"/bmp/msk/*
 [[ -f "$folder/BMP/CHR01-1.BMP" && -d "$folder/BMP/MSK" ]] || e2e_fail "the folder is not in capitals"
 readonlyFolder=$E2E_DIR/readonly-folder
 cp -r "$folder" "$readonlyFolder"
-chown -R nobody:nogroup "$folder"
+chmod -R a-w "$readonlyFolder"
+chown -R "$player:$playerGroup" "$folder"
 play "$folder"
 diff -r "$data/bmp/msk" "$folder/BMP/MSK" >/dev/null ||
     e2e_fail "the game's masks differ from the installed ones: $(diff -rq "$data/bmp/msk" "$folder/BMP/MSK")"
@@ -215,7 +250,7 @@ expect_said 0
 # --- The same with a cache that cannot be made: played all the same, with one line.
 blocked=$E2E_DIR/blocked
 mkdir -m 555 "$blocked"
-chown nobody:nogroup "$blocked"
+give_player "$blocked"
 play XDG_CACHE_HOME="$blocked/cache" "$readonlyFolder"
 expect_said 1 "$blocked/cache"
 [[ -z "$(ls -A "$blocked")" ]] || e2e_fail "made in the blocked cache: $(ls -A "$blocked")"
@@ -233,7 +268,7 @@ expect_refusal() {
 expect_refusal "missing folder" "$E2E_DIR/nowhere" "$launcher" "$E2E_DIR/nowhere"
 readonlyHome=$E2E_DIR/readonly
 mkdir -m 555 "$readonlyHome"
-chown nobody:nogroup "$readonlyHome"
+give_player "$readonlyHome"
 expect_refusal "read-only home" "$readonlyHome/.local/share/vantorbel" \
     env HOME="$readonlyHome" "$launcher"
 [[ -z "$(ls -A "$readonlyHome")" ]] || e2e_fail "left behind in the read-only home: $(ls -A "$readonlyHome")"

@@ -13,11 +13,19 @@ e2e_fail() {
     exit 1
 }
 
+# e2e_skip REASON: ends the test as skipped, for what this machine cannot do.
+e2e_skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     [[ -n "$XVFB_PID" ]] && kill -TERM "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
+    # A test may leave folders it made read-only, which stop a removal by anyone but root.
+    [[ -n "$E2E_DIR" ]] && chmod -R u+rwX "$E2E_DIR" 2>/dev/null
     [[ -n "$E2E_DIR" ]] && rm -rf "$E2E_DIR"
 }
 

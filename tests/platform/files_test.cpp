@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::DataLayers;
+using platform::ReadWholeFile;
 using platform::ResolvePath;
 using testing_support::TempWorkDir;
 using testing_support::WriteFile;
@@ -110,14 +112,59 @@ TEST_F(Layers, EachFileFromTheFirstLayerThatCanReadIt) {
     }
 }
 
-TEST_F(Layers, FileThePlayerCannotReadFallsThrough) {
+// Each case is one line however often the game asks for what lies there, and the mask that cannot
+// be read is neither written over nor served.
+TEST_F(Layers, EntriesThePlayerCannotReadFallThroughWithOneLineEach) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     WriteFile(player / "bm2/07.bmp", "player's");
     WriteFile(data / "bm2/07.bmp", "installed");
     fs::permissions(player / "bm2/07.bmp", fs::perms::none);
+    WriteFile(player / "BMP/MSK/chr01-1-ms.bmp", "player's");
+    fs::permissions(player / "BMP/MSK/chr01-1-ms.bmp", fs::perms::none);
+    WriteFile(player / "locked/a.bmp", "player's");
+    WriteFile(data / "locked/a.bmp", "installed");
+    WriteFile(data / "locked/b.bmp", "installed");
+    fs::permissions(player / "locked", fs::perms::owner_read);
+
     EXPECT_EQ(layers.Find("bm2\\07.bmp").path, data / "bm2/07.bmp");
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("Permission denied"), std::string::npos) << reports[0];
+    EXPECT_FALSE(layers.FoundAtOrAbove("bmp\\msk\\chr01-1-ms.bmp", "bmp\\chr01-1.bmp"));
+    EXPECT_FALSE(layers.ReadyToWrite("bmp\\msk\\chr01-1-ms.bmp"));
+    EXPECT_EQ(layers.Find("locked\\a.bmp").path, data / "locked/a.bmp");
+    EXPECT_EQ(layers.Find("locked\\b.bmp").path, data / "locked/b.bmp");
+    fs::permissions(player / "locked", fs::perms::owner_all);
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "player/locked/a.bmp", 100), "player's");
+
+    ASSERT_EQ(reports.size(), 3u);
+    for (const char* entry :
+         {"player/bm2/07.bmp", "player/BMP/MSK/chr01-1-ms.bmp", "player/locked"}) {
+        const std::string named = (dir.Path() / entry).string() + ": Permission denied";
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                                [&](const std::string& line) {
+                                    return line.find(named) != std::string::npos;
+                                }),
+                  1)
+            << entry;
+    }
+}
+
+// A link of the player's where a folder belongs is one line, though every file under it falls
+// through and no mask can be kept there.
+TEST_F(Layers, LinkToNothingWhereAFolderBelongsIsOneLine) {
+    fs::create_symlink(dir.Path() / "nowhere", player / "bm2/gone");
+    WriteFile(data / "bm2/gone/01.bmp", "installed");
+    DataLayers linked({dir.Path() / "linked", data},
+                      [this](const std::string& line) { reports.push_back(line); });
+    fs::create_directories(dir.Path() / "linked");
+    fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "linked/bmp");
+
+    EXPECT_EQ(layers.Find("bm2\\gone\\01.bmp").path, data / "bm2/gone/01.bmp");
+    EXPECT_EQ(linked.Find("bmp\\chr01-1.bmp").path, data / "bmp/chr01-1.bmp");
+    EXPECT_TRUE(linked.FoundAtOrAbove("bmp\\msk\\chr01-1-ms.bmp", "bmp\\chr01-1.bmp"));
+    EXPECT_FALSE(linked.ReadyToWrite("bmp\\msk\\chr09-1-ms.bmp"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "linked/bmp"));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("player/bm2/gone: points nowhere"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("linked/bmp: points nowhere"), std::string::npos) << reports[1];
 }
 
 // A mask serves a sprite only from the sprite's own layer or one above it.
