@@ -5,14 +5,20 @@
 // the window system's own.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "platform/raster_core.h"
+#include "platform/screenshot.h"
 #include "platform/whole_scale.h"
 #include "platform/window.h"
 #include "platform/window_pixels.h"
@@ -119,5 +125,44 @@ BENCHMARK(EnlargedPresent)
     ->Args({1600, 1200})
     ->Args({2000, 1500})
     ->UseManualTime();
+
+// F12: the picture at 1 copied aside under the lock, which is all the window thread waits for
+// (ScreenshotCopy); then the PNG written from it, on a worker of its own meanwhile
+// (ScreenshotWrite).
+void ScreenshotCopy(benchmark::State& state) {
+    WindowHandle window = TheWindow();
+    if (window == nullptr) return state.SkipWithError("no window");
+    PixelBuffer picture;
+    for (auto _ : state) {
+        WindowPixelsLock(window)->CopyPictureTo(picture);
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+}
+BENCHMARK(ScreenshotCopy);
+
+void ScreenshotWrite(benchmark::State& state) {
+    PixelBuffer picture;
+    picture.Resize(640, 490);
+    // Tiles of 16 x 16 with detail inside, as a landscape has.
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels[std::size_t(y) * picture.width + x] =
+                std::uint32_t((x / 16 * 37 + y / 16 * 11) % 64 * 0x030201 + (x * y % 16) * 0x10);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vantorbel-bench-" + std::to_string(getpid()));
+    const std::time_t now = std::time(nullptr);
+    std::tm localTime{};
+    localtime_r(&now, &localTime);
+    for (auto _ : state) {
+        if (!WriteScreenshot(picture.pixels.data(), picture.width, picture.height, folder,
+                             localTime))
+            return state.SkipWithError("cannot write the screenshot");
+        state.PauseTiming();
+        std::filesystem::remove_all(folder);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(ScreenshotWrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
