@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/window.h"
 #include "support/test_support.h"
+#include "test_window.h"
 
 namespace {
 
@@ -88,20 +88,11 @@ class GamepadTest : public ::testing::Test {
         // The dummy video driver gives no window the keyboard focus, without which SDL holds back
         // what pads press.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        std::promise<WindowHandle> created;
-        loopThread = std::thread([&created] {
-            WindowHandle made = CreateMainWindow("TEST", "pads", wsOverlappedWindow, Proc);
-            created.set_value(made);
-            Message message;
-            while (made != nullptr && GetMessage(message)) DispatchMessage(message);
-        });
-        window = created.get_future().get();
+        windowThread.emplace("pads", Proc);
+        window = windowThread->Handle();
         ASSERT_NE(window, nullptr) << WindowSystemError();
     }
-    void TearDown() override {
-        if (window != nullptr) PostMessage(window, wmClose, 0, 0);
-        loopThread.join();
-    }
+    void TearDown() override { windowThread.reset(); }
 
     static LResult Proc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
         if (message == wmDestroy) PostQuitMessage(0);
@@ -135,7 +126,7 @@ class GamepadTest : public ::testing::Test {
         SDL_PushEvent(&event);
     }
 
-    std::thread loopThread;
+    std::optional<testing_support::TestWindow> windowThread;
     WindowHandle window = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -16,14 +16,15 @@
 #include "platform/window.h"
 #include "platform/window_pixels.h"
 #include "platform/window_state.h"
-#include "press_key.h"
 #include "support/test_support.h"
+#include "test_window.h"
 
 namespace {
 
 using namespace platform;
 using testing_support::ScopedVariable;
 using testing_support::TempWorkDir;
+using testing_support::TestWindow;
 using testing_support::WaitUntil;
 
 constexpr int width = 320, height = 240;
@@ -59,14 +60,8 @@ struct Model {
 class WindowResizeOrderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::promise<WindowHandle> created;
-        loop = std::thread([&created] {
-            WindowHandle made = CreateMainWindow("TEST", "order", wsOverlappedWindow, Proc);
-            created.set_value(made);
-            Message message;
-            while (made != nullptr && GetMessage(message)) DispatchMessage(message);
-        });
-        window = created.get_future().get();
+        windowThread.emplace("order", Proc);
+        window = windowThread->Handle();
         ASSERT_NE(window, nullptr) << WindowSystemError();
         SetWindowPos(window, 0, 0, width, height);
         back = CreateBitmap(width, height);
@@ -76,8 +71,7 @@ class WindowResizeOrderTest : public ::testing::Test {
     }
     void TearDown() override {
         SDL_DelEventWatch(CheckAtSizeChange, this);
-        if (window != nullptr) PostMessage(window, wmClose, 0, 0);
-        loop.join();
+        windowThread.reset();
         DeleteBitmap(back);
         DeleteBitmap(source);
     }
@@ -160,7 +154,7 @@ class WindowResizeOrderTest : public ::testing::Test {
         return RunOnWindowThread(window, [this] { return LResult(!window->switchPending); }) != 0;
     }
 
-    std::thread loop;
+    std::optional<TestWindow> windowThread;
     WindowHandle window = nullptr;
     BitmapHandle back = nullptr;
     BitmapHandle source = nullptr;

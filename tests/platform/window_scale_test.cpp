@@ -7,7 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
-#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,8 +15,8 @@
 #include "platform/window.h"
 #include "platform/window_pixels.h"
 #include "platform/window_state.h"
-#include "press_key.h"
 #include "support/test_support.h"
+#include "test_window.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ using namespace platform;
 using testing_support::ReadFile;
 using testing_support::ScopedVariable;
 using testing_support::TempWorkDir;
+using testing_support::TestWindow;
 using testing_support::WaitUntil;
 using testing_support::WriteFile;
 
@@ -49,24 +50,15 @@ class WindowScaleTest : public ::testing::Test {
     static constexpr int width = 320, height = 240;
 
     void SetUp() override {
-        std::promise<WindowHandle> created;
-        loop = std::thread([&created] {
-            WindowHandle made = CreateMainWindow("TEST", "scaled", wsOverlappedWindow, Proc);
-            created.set_value(made);
-            Message message;
-            while (made != nullptr && GetMessage(message)) DispatchMessage(message);
-        });
-        window = created.get_future().get();
+        windowThread.emplace("scaled", Proc);
+        window = windowThread->Handle();
         ASSERT_NE(window, nullptr) << WindowSystemError();
         SetWindowPos(window, 0, 0, width, height);
         const DeviceContext screen = DeviceContext::OfWindow(window);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) SetPixel(screen, x, y, Numbered(x, y));
     }
-    void TearDown() override {
-        if (window != nullptr) PostMessage(window, wmClose, 0, 0);
-        loop.join();
-    }
+    void TearDown() override { windowThread.reset(); }
 
     void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
         testing_support::PressKey(window, key, mod, repeat);
@@ -111,7 +103,7 @@ class WindowScaleTest : public ::testing::Test {
     ScopedVariable homeVariable{"HOME", home.Path().c_str()};
     ScopedVariable configVariable{"XDG_CONFIG_HOME", (home.Path() / "config").c_str()};
     const std::filesystem::path settings = home.Path() / "config/vantorbel/display.conf";
-    std::thread loop;
+    std::optional<TestWindow> windowThread;
     WindowHandle window = nullptr;
 };
 
