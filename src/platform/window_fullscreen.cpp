@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/whole_scale.h"
@@ -17,6 +18,9 @@ namespace {
 // After a switch, further presses are gathered for this long into at most one more switch: a burst
 // of them costs the window thread a switch or two, not one each, and a close waits for one at most.
 constexpr PresentClock::duration switchSettle = std::chrono::milliseconds(50);
+// How long a fullscreen kept from the last run waits for the window manager to frame the new
+// window; a manager that draws no frame lets it wait that long once.
+constexpr PresentClock::duration framingWait = std::chrono::milliseconds(500);
 
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
@@ -124,6 +128,7 @@ bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
 }
 
 void ToggleFullscreen(WindowState* window) {
+    window->switchRestoring = false;  // the player's press decides from now on
     if (PresentClock::now() < window->switchSettled)
         window->switchPending = !window->switchPending;  // two presses meanwhile cancel out
     else
@@ -138,8 +143,19 @@ int FollowFullscreenToggle(WindowState* window) {
             std::chrono::ceil<std::chrono::milliseconds>(window->switchSettled - now).count());
     window->switchPending = false;
     SwitchFullscreen(window);
-    KeepDisplayChoice(window);  // only the player's presses are kept for later
+    // Only the player's presses are kept for the next run.
+    if (!std::exchange(window->switchRestoring, false)) KeepDisplayChoice(window);
     return std::numeric_limits<int>::max();
+}
+
+void RestoreFullscreenOnceFramed(WindowState* window) {
+    window->switchPending = true;
+    window->switchRestoring = true;
+    window->switchSettled = PresentClock::now() + framingWait;
+}
+
+void FollowFraming(WindowState* window) {
+    if (window->switchRestoring) window->switchSettled = PresentClock::now();
 }
 
 void LeaveFullscreen(WindowState* window) {

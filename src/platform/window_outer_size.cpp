@@ -50,6 +50,7 @@ void FollowFrameChange(WindowState* window) {
     window->frame = frame;
     FitClientToOuterSize(window);
     SDL_SetWindowPosition(window->sdl, cornerX + frame.left, cornerY + frame.top);
+    FollowFraming(window);
 }
 
 void SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags) {

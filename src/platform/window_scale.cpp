@@ -191,7 +191,7 @@ void RestoreDisplayChoice(WindowHandle window) {
         window->scale.kept = choice;
         const int factor = StepWindowFactor(choice.windowFactor, 0, LargestFactor(window));
         if (factor != window->scale.factor && !window->fullscreen) SetFactor(window, factor);
-        if (choice.fullscreen && !window->fullscreen) ToggleFullscreen(window);
+        if (choice.fullscreen && !window->fullscreen) RestoreFullscreenOnceFramed(window);
         return LResult(0);
     });
 }

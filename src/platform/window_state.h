@@ -69,10 +69,12 @@ struct WindowState {
     SDL_Texture* rendered = nullptr;
     bool cannotPresent = false;
 
-    // Window thread only, the fullscreen toggle: until when the last switch is settling, and
-    // whether the presses meanwhile ask for one more.
+    // Window thread only, the fullscreen toggle: until when the last switch is settling, whether
+    // the presses meanwhile ask for one more, and whether that one is the last run's fullscreen
+    // waiting for the window to be framed.
     PresentClock::time_point switchSettled;
     bool switchPending = false;
+    bool switchRestoring = false;
 
     // Window thread only: the window's whole factor and what goes with it.
     WindowScale scale;
@@ -133,6 +135,10 @@ void ToggleFullscreen(WindowState* window);
 // Makes a switch kept for later once it is due. Returns how long the message loop may wait
 // before it must come back for one.
 int FollowFullscreenToggle(WindowState* window);
+// The last run's fullscreen, made once the window manager has framed the new window (the game's
+// client area is the framed one) or after a short wait; FollowFraming says it has.
+void RestoreFullscreenOnceFramed(WindowState* window);
+void FollowFraming(WindowState* window);
 // Placing the window returns it from fullscreen first.
 void LeaveFullscreen(WindowState* window);
 // A window position as a client point: where fullscreen shows the client area enlarged, the
