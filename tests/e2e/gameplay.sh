@@ -68,7 +68,14 @@ stop_game
 # --- Play at a setting of 4 -----------------------------------------------------------------------
 run_until_play "$(make_data "0,4,0")"
 expect_eq "caption" "$(caption)" "Vantorbel1 (4Dot Move)"
-sleep 0.5
+# The first frame follows the caption once the tune has started, which a cold start of the sound
+# system can hold up for a while.
+deadline=$(($(e2e_now_ms) + 10000))
+until screenshot "$E2E_DIR/start.ppm" && [[ "$(box "$E2E_DIR/start.ppm" ff0000)" != none ]]; do
+    (($(e2e_now_ms) < deadline)) || break
+    sleep 0.1
+done
+sleep 0.3  # a few frames on, where the opening frame still stands
 
 # The ship at (238, 400) of frameCanvas is shown 14 rows higher; the sight 150 pixels above it.
 screenshot "$E2E_DIR/start.ppm"
