@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -43,13 +42,6 @@ std::optional<bool> ParseYesNo(std::string_view value) {
 
 void Complain(const std::filesystem::path& path, const char* what) {
     std::fprintf(stderr, "vantorbel: %s: %s\n", path.c_str(), what);
-}
-
-// The folder named by the variable when it is set to an absolute path, as XDG asks.
-std::filesystem::path AbsoluteFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') return {};
-    return value;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -104,12 +96,8 @@ std::string FormatDisplaySettings(const DisplayChoice& choice) {
 }
 
 std::filesystem::path DisplaySettingsPath() {
-    std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (config.empty()) {
-        const std::filesystem::path home = AbsoluteFromEnvironment("HOME");
-        if (home.empty()) return {};
-        config = home / ".config";
-    }
+    const std::filesystem::path config = ConfigHome();
+    if (config.empty()) return {};
     return config / "vantorbel" / "display.conf";
 }
 

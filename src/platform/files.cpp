@@ -203,6 +203,28 @@ bool ReadyToWrite(std::string_view backslashPath) {
     return DataLayers::Game().ReadyToWrite(backslashPath);
 }
 
+namespace {
+
+// The folder named by the variable when it is set to an absolute path, as XDG asks.
+std::filesystem::path AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return {};
+    return value;
+}
+
+}  // namespace
+
+std::filesystem::path HomeFolder() {
+    return AbsoluteFromEnvironment("HOME");
+}
+
+std::filesystem::path ConfigHome() {
+    const std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (!config.empty()) return config;
+    const std::filesystem::path home = HomeFolder();
+    return home.empty() ? home : home / ".config";
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
                                          std::uintmax_t maxBytes) {
     std::error_code error;

@@ -36,6 +36,12 @@ bool FoundAtOrAbove(std::string_view path, std::string_view reference);
 // looking: the write itself reports what goes wrong.
 bool ReadyToWrite(std::string_view backslashPath);
 
+// The player's home, $HOME where it names an absolute folder; empty otherwise.
+std::filesystem::path HomeFolder();
+// The player's settings folder as XDG names it: $XDG_CONFIG_HOME where absolute, else
+// $HOME/.config; empty without either.
+std::filesystem::path ConfigHome();
+
 // Equal but for the case of ASCII letters, as the desktop compares names.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -58,12 +57,6 @@ std::optional<std::filesystem::path> PicturesDirOfLine(std::string_view line,
     return std::nullopt;  // no closing quote
 }
 
-std::filesystem::path AbsoluteFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') return {};
-    return value;
-}
-
 void Complain(const std::filesystem::path& where, const std::string& what) {
     std::fprintf(stderr, "vantorbel: no screenshot in %s: %s\n", where.c_str(), what.c_str());
 }
@@ -105,12 +98,10 @@ std::optional<std::filesystem::path> PicturesDirOfUserDirs(std::string_view user
 }
 
 std::filesystem::path PicturesDir() {
-    const std::filesystem::path home = AbsoluteFromEnvironment("HOME");
+    const std::filesystem::path home = HomeFolder();
     if (home.empty()) return {};
-    std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (config.empty()) config = home / ".config";
     if (const std::optional<std::string> userDirs =
-            ReadWholeFile(config / "user-dirs.dirs", maxUserDirsBytes))
+            ReadWholeFile(ConfigHome() / "user-dirs.dirs", maxUserDirsBytes))
         if (std::optional<std::filesystem::path> folder = PicturesDirOfUserDirs(*userDirs, home))
             return *folder;
     return home / "Pictures";

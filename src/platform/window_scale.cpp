@@ -19,9 +19,9 @@ namespace platform {
 
 namespace {
 
-// A screenshot encodes for about 10 ms and the settings file is synced to disk: both run on
-// short-lived threads of their own, so that the window thread presents on time meanwhile.
-// Never freed: a writer may still run while the process exits.
+// A screenshot encodes for tens of milliseconds and the settings file is synced to disk: both run
+// on short-lived threads of their own, so that the window thread presents on time meanwhile. Never
+// freed: a writer may still run while the process exits.
 struct BackgroundWrites {
     std::mutex mutex;
     std::condition_variable finished;
