@@ -30,6 +30,20 @@ run_game() {
     start_game "$1"
 }
 
+# wait_caption REGEX TIMEOUT_MS: the game's window has had such a caption, as the spy saw it or as
+# the window shows it now (the spy, started just before the game, can miss its window).
+wait_caption() {
+    local deadline=$(($(e2e_now_ms) + $2)) window
+    while (($(e2e_now_ms) < deadline)); do
+        cut -d' ' -f2- "$spy" 2>/dev/null | grep -q -E -- "$1" && return 0
+        window=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n1)
+        [[ -n $window ]] && xdotool getwindowname "$window" 2>/dev/null | grep -q -E -- "$1" &&
+            return 0
+        sleep 0.02
+    done
+    return 1
+}
+
 # close_and_check LABEL: closes the game's window now and checks how the process ends.
 close_and_check() {
     local window
@@ -49,7 +63,7 @@ random_sleep() { sleep "$(awk -v ms=$((RANDOM % ($1 + 1))) 'BEGIN { print ms / 1
 
 warm_up() {
     run_game "$warmDir"
-    wait_for_line "$spy" "$playPattern" 60000 >/dev/null ||
+    wait_caption "$playPattern" 60000 ||
         e2e_fail "the first start did not reach play: $(cat "$warmDir/game.out")"
     close_and_check warm-up
 }
@@ -62,24 +76,24 @@ for ((run = 0; run < runs; run++)); do
     case $phase in
         loading)
             run_game "$warmDir"
-            wait_for_line "$spy" " $loadingCaption\$" 20000 >/dev/null || e2e_fail "no loading caption"
+            wait_caption "^$loadingCaption\$" 20000 || e2e_fail "no loading caption"
             random_sleep 10
             ;;
         masks)
             rm -f "$coldDir"/bmp/msk/*
             run_game "$coldDir"
-            wait_for_line "$spy" " $loadingCaption\$" 20000 >/dev/null || e2e_fail "no loading caption"
+            wait_caption "^$loadingCaption\$" 20000 || e2e_fail "no loading caption"
             random_sleep 200
             ;;
         measuring)
             run_game "$warmDir"
-            wait_for_line "$spy" " $measuringCaption\$" 20000 >/dev/null ||
-                e2e_fail "no measuring caption: $(cat "$spy")"
+            wait_caption "^$measuringCaption\$" 20000 ||
+                e2e_fail "no measuring caption: $(cat "$spy"); game: $(cat "$warmDir/game.out")"
             random_sleep 30
             ;;
         play)
             run_game "$warmDir"
-            wait_for_line "$spy" "$playPattern" 20000 >/dev/null || e2e_fail "no play caption"
+            wait_caption "$playPattern" 20000 || e2e_fail "no play caption"
             random_sleep 1000
             ;;
     esac
@@ -88,7 +102,7 @@ done
 
 # Whatever the last interrupted mask generation left behind, the next start gets to play.
 run_game "$coldDir"
-wait_for_line "$spy" "$playPattern" 60000 >/dev/null ||
+wait_caption "$playPattern" 60000 ||
     e2e_fail "no play after interrupted mask generation: $(cat "$spy")"
 close_and_check restart
 echo "worst close: $worst ms"
