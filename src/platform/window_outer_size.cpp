@@ -35,11 +35,15 @@ void ResizeVisible(WindowState* window) {
 // A window manager redraws its frame after a style change in its own time (a fixed frame loses
 // its resize handle): the outer size and the frame's corner are kept as placed.
 void FollowFrameChange(WindowState* window) {
-    if (window->outerWidth == 0 || window->fullscreen) return;
+    // A window manager takes its frame off a hidden window and puts it back, the window where it
+    // was, once shown: nothing to follow meanwhile.
+    if (window->outerWidth == 0 || window->fullscreen ||
+        (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_HIDDEN) != 0)
+        return;
     const Frame frame = ReadFrame(window);
     if (window->frameSettling) {
-        // Back from fullscreen, a window manager reports no frame until it has drawn the window's
-        // own again.
+        // Back from fullscreen, or shown again, a window manager reports no frame until it has
+        // drawn the window's own again.
         if (frame == Frame{} && !(window->frame == Frame{})) return;
         window->frameSettling = false;
     }

@@ -55,7 +55,7 @@ struct WindowState {
 
     // Window thread only: whether the window covers its monitor, and the client area's place and
     // size in the window it returns to, which the game keeps seeing meanwhile; and whether the
-    // frame is still the fullscreen one after the return.
+    // window's own frame is still to come back, after the return or after the window was hidden.
     bool fullscreen = false;
     SDL_Rect windowed{};
     bool frameSettling = false;
