@@ -37,6 +37,7 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
                     window->invalid = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    KeepOwnSize(window);
                     ResizeVisible(window);
                     window->invalid = true;
                     break;
