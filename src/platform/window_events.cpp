@@ -28,11 +28,16 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     Post(window, wmClose, 0, 0);
                     break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // Once shown again, the window's frame is awaited, as after fullscreen.
+                    window->frameSettling = true;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     ChangeWhole(window);  // the window system has lost what it showed
                     window->invalid = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    KeepOwnSize(window);
                     ResizeVisible(window);
                     window->invalid = true;
                     break;

@@ -44,31 +44,44 @@ std::vector<unsigned long> ReadProperty(Display* display, Window window, Atom pr
     return items;
 }
 
-// Whether a window manager runs that makes windows cover their monitor. Without one SDL waits for
-// an answer on every request, and nobody would grant it anyway. A manager names a window of its
-// own on the root, which names itself back while the manager lives.
-bool WindowManagerOffersFullscreen(SDL_Window* sdl) {
+// The X display and root of the window; false where it is not on X.
+bool OnX(SDL_Window* sdl, Display*& display, Window& root) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
-    const Window root = attributes.root;
+    root =
+        XGetWindowAttributes(display, info.info.x11.window, &attributes) ? attributes.root : None;
+    return true;
+}
+
+// Whether a window manager runs on that root: a manager names a window of its own there, which
+// names itself back while the manager lives.
+bool ManagerNamedOn(Display* display, Window root) {
+    if (root == None) return false;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Atom supportedAtom = XInternAtom(display, "_NET_SUPPORTED", False);
-    const Atom fullscreenAtom = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     // A manager that ended may leave its window named on the root, gone.
     const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    bool offered = false;
     const std::vector<unsigned long> named = ReadProperty(display, root, check, XA_WINDOW);
-    if (named.size() == 1 && ReadProperty(display, named[0], check, XA_WINDOW) == named) {
-        const std::vector<unsigned long> supported =
-            ReadProperty(display, root, supportedAtom, XA_ATOM);
-        offered = std::ranges::find(supported, fullscreenAtom) != supported.end();
-    }
+    const bool runs =
+        named.size() == 1 && ReadProperty(display, named[0], check, XA_WINDOW) == named;
     XSetErrorHandler(previous);
-    return offered;
+    return runs;
+}
+
+// Whether a window manager runs that makes windows cover their monitor. Without one SDL waits for
+// an answer on every request, and nobody would grant it anyway.
+bool WindowManagerOffersFullscreen(SDL_Window* sdl) {
+    Display* display = nullptr;
+    Window root = None;
+    if (!OnX(sdl, display, root)) return true;
+    if (!ManagerNamedOn(display, root)) return false;
+    const Atom supportedAtom = XInternAtom(display, "_NET_SUPPORTED", False);
+    const Atom fullscreenAtom = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const std::vector<unsigned long> supported =
+        ReadProperty(display, root, supportedAtom, XA_ATOM);
+    return std::ranges::find(supported, fullscreenAtom) != supported.end();
 }
 
 SDL_Rect PlaceOf(SDL_Window* sdl) {
@@ -120,6 +133,12 @@ void SwitchFullscreen(WindowState* window) {
 }
 
 }  // namespace
+
+bool WindowManagerRuns(const WindowState* window) {
+    Display* display = nullptr;
+    Window root = None;
+    return !OnX(window->sdl, display, root) || ManagerNamedOn(display, root);
+}
 
 bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return false;

@@ -32,14 +32,32 @@ void ResizeVisible(WindowState* window) {
     lock->Resize(width, height);
 }
 
+// The window says it keeps one size (its least and greatest are that size), which a window manager
+// upholds. Without one, nobody else does: the game's picture would be cropped, or lie beside what
+// it never draws, and the next factor would enlarge another program's size.
+void KeepOwnSize(WindowState* window) {
+    const ClientSize own = window->scale.client;
+    if (own.width == 0 || window->fullscreen || (window->style & wsThickFrame) != 0) return;
+    const int factor = window->scale.factor;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    if (width == own.width * factor && height == own.height * factor) return;
+    if (WindowManagerRuns(window)) return;  // its word on the size goes
+    SDL_SetWindowSize(window->sdl, own.width * factor, own.height * factor);
+}
+
 // A window manager redraws its frame after a style change in its own time (a fixed frame loses
 // its resize handle): the outer size and the frame's corner are kept as placed.
 void FollowFrameChange(WindowState* window) {
-    if (window->outerWidth == 0 || window->fullscreen) return;
+    // A window manager takes its frame off a hidden window and puts it back, the window where it
+    // was, once shown: nothing to follow meanwhile.
+    if (window->outerWidth == 0 || window->fullscreen ||
+        (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_HIDDEN) != 0)
+        return;
     const Frame frame = ReadFrame(window);
     if (window->frameSettling) {
-        // Back from fullscreen, a window manager reports no frame until it has drawn the window's
-        // own again.
+        // Back from fullscreen, or shown again, a window manager reports no frame until it has
+        // drawn the window's own again.
         if (frame == Frame{} && !(window->frame == Frame{})) return;
         window->frameSettling = false;
     }

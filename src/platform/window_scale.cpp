@@ -153,7 +153,7 @@ ClientSize ClientSizeAtOne(const WindowState* window) {
 
 void SizeClient(WindowState* window, int width, int height) {
     const int factor = window->scale.factor;
-    if (factor > 1) window->scale.client = {width, height};
+    window->scale.client = {width, height};
     SDL_SetWindowSize(window->sdl, width * factor, height * factor);
 }
 

@@ -13,8 +13,9 @@ struct ClientSize {
 
 // Window thread only.
 struct WindowScale {
-    // The window shows its client area enlarged factor times; while that is more than 1, the
-    // client area's own size, which the game keeps seeing (the window is factor times as large).
+    // The window shows its client area enlarged factor times; the client area's own size as last
+    // sized, which the game keeps seeing while the factor is more than 1 (the window is factor
+    // times as large).
     int factor = 1;
     ClientSize client;
     // The columns of the client area from its left edge that play draws, which fullscreen centres;

@@ -55,7 +55,7 @@ struct WindowState {
 
     // Window thread only: whether the window covers its monitor, and the client area's place and
     // size in the window it returns to, which the game keeps seeing meanwhile; and whether the
-    // frame is still the fullscreen one after the return.
+    // window's own frame is still to come back, after the return or after the window was hidden.
     bool fullscreen = false;
     SDL_Rect windowed{};
     bool frameSettling = false;
@@ -112,6 +112,9 @@ void TellWindowManagerFrameFunctions(WindowState* window, std::uint32_t style);
 // window_outer_size.cpp
 void ResizeVisible(WindowState* window);
 void FollowFrameChange(WindowState* window);
+// A window of a fixed size that another program resized is sized back, where no window manager
+// keeps its size.
+void KeepOwnSize(WindowState* window);
 
 // window_present.cpp
 int PresentWhenDue(WindowState* window);
@@ -139,6 +142,8 @@ int FollowFullscreenToggle(WindowState* window);
 // client area is the framed one) or after a short wait; FollowFraming says it has.
 void RestoreFullscreenOnceFramed(WindowState* window);
 void FollowFraming(WindowState* window);
+// Whether a window manager runs; on a window system other than X one is taken to.
+bool WindowManagerRuns(const WindowState* window);
 // Placing the window returns it from fullscreen first.
 void LeaveFullscreen(WindowState* window);
 // A window position as a client point: where fullscreen shows the client area enlarged, the
