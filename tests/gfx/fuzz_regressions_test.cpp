@@ -1,15 +1,15 @@
 // Inputs the fuzz targets found, kept so that their faults stay fixed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/picture.h"
 #include "support/test_support.h"
 
 namespace {
 
-using testing_support::ReadFile;
 using testing_support::TempWorkDir;
 using testing_support::WriteFile;
 
@@ -44,9 +44,6 @@ TEST(FuzzRegressions, OnlyTheSignaturesFormatDecodes) {
 // beyond 2^24 pixels before decoding, by the size of the image the decoder would allocate for.
 TEST(FuzzRegressions, PicturesFarLargerThanTheirBytesAreRefused) {
     TempWorkDir dir;
-    if (std::system("convert -size 8x8 xc:red -strip jpg:real.jpg") != 0) {
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
-    }
     // Found: a logical screen of 4 x 3, and a first image of 27524 x 22159 pixels.
     const std::string largeImage(
         "GIF89a\x04\x00\x03\x00\xE1\x00\x00mIF89a\x04\x00\x04\x46\x38\x39\x61\x04\x00\x03\x00\xE1"
@@ -68,7 +65,9 @@ TEST(FuzzRegressions, PicturesFarLargerThanTheirBytesAreRefused) {
     std::string largeSecondImage4097 = largeSecondImage;
     largeSecondImage4097.replace(largeSecondImage.find("\x01\xFF\xFF\xFF"), 4, size4097);
     // A real JPEG whose frame header is changed to 4097 x 4097.
-    std::string jpeg4097 = ReadFile("real.jpg");
+    const testing_support::Ppm red{8, 8, std::vector<std::uint32_t>(64, 0xFF0000)};
+    std::string jpeg4097 =
+        testing_support::Netpbm("pnmtojpeg", {"-quiet"}, testing_support::EncodePpm(red));
     const std::size_t frame = jpeg4097.find("\xFF\xC0");
     ASSERT_NE(frame, std::string::npos);
     jpeg4097.replace(frame + 5, 4, "\x10\x01\x10\x01");  // big-endian height and width

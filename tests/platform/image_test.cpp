@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -14,7 +14,8 @@ namespace {
 using testing_support::PixelsOf;
 using testing_support::SetPixelsOf;
 
-using testing_support::ReadFile;
+using testing_support::Netpbm;
+using testing_support::Ppm;
 using testing_support::TempWorkDir;
 using testing_support::WriteFile;
 
@@ -196,26 +197,30 @@ TEST(BitmapFiles, BrokenFilesAreRefused) {
     EXPECT_EQ(platform::LoadBitmapFromFile("missing.bmp"), nullptr);
 }
 
-bool HaveConvert() {
-    return std::system("command -v convert >/dev/null 2>&1") == 0;
+// A picture made with netpbm's encoders from pixels given one by one.
+std::string Encoded(const Ppm& picture, const std::string& encoder,
+                    const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments{"-quiet"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return Netpbm(encoder, arguments, testing_support::EncodePpm(picture));
 }
 
-// A picture file made by ImageMagick from a 2 x 1 red-and-blue image.
-std::string Converted(const std::string& format, const std::string& extra = "") {
-    const std::string command = "convert -size 1x1 xc:'#FF0000' xc:'#0000FF' +append " + extra +
-                                " " + format + ":out.img 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return "";
-    return ReadFile("out.img");
+template <class Colour>
+Ppm Painted(int width, int height, Colour colour) {
+    Ppm picture{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.pixels.push_back(colour(x, y));
+    return picture;
 }
 
 TEST(PictureFiles, GifAndJpegDecodeAtTheirOwnSize) {
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    TempWorkDir dir;
-    OwnedBitmap gif = Decode(Converted("gif"));
+    const Ppm redAndBlue{2, 1, {0xFF0000, 0x0000FF}};
+    OwnedBitmap gif = Decode(Encoded(redAndBlue, "pamtogif"));
     ASSERT_NE(gif, nullptr);
-    EXPECT_EQ(PixelsOf(*gif), (Pixels{0xFF0000, 0x0000FF}));
+    EXPECT_EQ(PixelsOf(*gif), redAndBlue.pixels);
 
-    OwnedBitmap jpeg = Decode(Converted("jpg", "-quality 100 -scale 800%"));
+    const Ppm halves = Painted(16, 8, [](int x, int) { return x < 8 ? 0xFF0000u : 0x0000FFu; });
+    OwnedBitmap jpeg = Decode(Encoded(halves, "pnmtojpeg", {"-quality=100"}));
     ASSERT_NE(jpeg, nullptr);
     EXPECT_EQ(jpeg->Width(), 16);
     EXPECT_EQ(jpeg->Height(), 8);
@@ -225,46 +230,96 @@ TEST(PictureFiles, GifAndJpegDecodeAtTheirOwnSize) {
     EXPECT_EQ(left & 0xFF000000u, 0u);
 }
 
-// Our GIF reader against ImageMagick's, pixel for pixel: many colours (long LZW codes, table
-// resets), interlaced rows, two colours, a frame smaller than its screen.
-TEST(PictureFiles, GifPixelsMatchAnotherDecoder) {
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    TempWorkDir dir;
-    const char* makers[] = {
-        "-size 300x200 plasma:fractal -seed 7 -colors 256",
-        "-size 37x23 gradient:red-blue -colors 200 -interlace GIF",
-        "-size 100x60 xc:white -fill black -draw 'circle 50,30 20,10' -colors 2",
-        "-size 9x7 xc:'#336699'",
+// The GIF moved to (left, top) on a larger logical screen: its header and image descriptor
+// rewritten, the image data kept.
+std::string OnLargerScreen(std::string gif, int screenWidth, int screenHeight, int left, int top) {
+    const auto putLe16 = [&gif](std::size_t at, int value) {
+        gif[at] = static_cast<char>(value & 0xFF);
+        gif[at + 1] = static_cast<char>(value >> 8);
     };
-    for (const char* maker : makers) {
-        const std::string make = std::string("convert ") + maker +
-                                 " gif:in.gif && convert in.gif " +
-                                 "-depth 8 rgb:in.rgb && convert in.gif -format '%w %h' info:";
-        ASSERT_EQ(std::system((make + " >size.txt").c_str()), 0) << maker;
-        int width = 0, height = 0;
-        std::istringstream(ReadFile("size.txt")) >> width >> height;
-        OwnedBitmap gif = Decode(ReadFile("in.gif"));
-        ASSERT_NE(gif, nullptr) << maker;
-        ASSERT_EQ(gif->Width(), width) << maker;
-        ASSERT_EQ(gif->Height(), height) << maker;
-        const std::string rgb = ReadFile("in.rgb");
-        const std::vector<std::uint32_t> pixels = PixelsOf(*gif);
-        ASSERT_EQ(rgb.size(), pixels.size() * 3) << maker;
-        int wrong = 0;
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            const auto* p = reinterpret_cast<const std::uint8_t*>(&rgb[i * 3]);
-            const std::uint32_t expected = (std::uint32_t{p[0]} << 16) | (p[1] << 8) | p[2];
-            if (pixels[i] != expected) ++wrong;
-        }
-        EXPECT_EQ(wrong, 0) << maker;
+    putLe16(6, screenWidth);
+    putLe16(8, screenHeight);
+    std::size_t at = 13;
+    if (gif[10] & 0x80) at += std::size_t{3} << ((gif[10] & 7) + 1);  // the global colour table
+    while (at < gif.size() && gif[at] == '\x21') {                    // extensions: skipped
+        for (at += 2; at < gif.size() && gif[at] != 0;) at += 1 + std::uint8_t(gif[at]);
+        ++at;
+    }
+    EXPECT_EQ(gif.at(at), '\x2C') << "no image descriptor";
+    putLe16(at + 1, left);
+    putLe16(at + 3, top);
+    return gif;
+}
+
+// Our GIF reader against netpbm's, pixel for pixel: many colours (long LZW codes, table resets),
+// interlaced rows, two colours, one colour, a frame smaller than its screen.
+TEST(PictureFiles, GifPixelsMatchAnotherDecoder) {
+    // 256 colours scattered, so that few strings repeat and the code table fills over and over.
+    const auto scattered = [](int x, int y) {
+        const std::uint32_t i =
+            (std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u) >> 8 & 0xFF;
+        return (i << 16) | ((0xFF - i) << 8) | (i * 7 & 0xFF);
+    };
+    const auto ramp = [](int x, int y) {
+        const std::uint32_t i = std::uint32_t(x * 23 + y) * 200 / (37 * 23);
+        return ((0xFF - i) << 16) | i;
+    };
+    const auto disc = [](int x, int y) {
+        return (x - 50) * (x - 50) + (y - 30) * (y - 30) < 400 ? 0x000000u : 0xFFFFFFu;
+    };
+    const struct {
+        const char* name;
+        Ppm picture;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"256 colours", Painted(300, 200, scattered), {}},
+        {"200 colours, interlaced", Painted(37, 23, ramp), {"-interlace"}},
+        {"two colours", Painted(100, 60, disc), {}},
+        {"one colour", Painted(9, 7, [](int, int) { return 0x336699u; }), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Encoded(c.picture, "pamtogif", c.options);
+        ASSERT_FALSE(file.empty());
+        // The netpbm decoder may write a grey or black-and-white picture; the pixels are the same.
+        const Ppm reference = testing_support::DecodePpm(
+            Netpbm("ppmtoppm", {"-quiet"}, Netpbm("giftopnm", {"-quiet"}, file)));
+        ASSERT_EQ(reference.pixels, c.picture.pixels) << "netpbm disagrees with itself";
+
+        OwnedBitmap gif = Decode(file);
+        ASSERT_NE(gif, nullptr);
+        EXPECT_EQ(gif->Width(), reference.width);
+        EXPECT_EQ(gif->Height(), reference.height);
+        EXPECT_EQ(PixelsOf(*gif), reference.pixels);
+
+        // The same frame at (3, 2) on a screen 4 pixels wider and 3 taller: black around it.
+        const int width = reference.width + 4, height = reference.height + 3;
+        Pixels placed(std::size_t(width) * height, 0);
+        for (int y = 0; y < reference.height; ++y)
+            std::copy_n(&reference.pixels[std::size_t(y) * reference.width], reference.width,
+                        &placed[std::size_t(y + 2) * width + 3]);
+        OwnedBitmap onScreen = Decode(OnLargerScreen(file, width, height, 3, 2));
+        ASSERT_NE(onScreen, nullptr);
+        EXPECT_EQ(onScreen->Width(), width);
+        EXPECT_EQ(onScreen->Height(), height);
+        EXPECT_EQ(PixelsOf(*onScreen), placed);
     }
 }
 
+// Two 2 x 2 frames, green then magenta, shown in a loop.
 TEST(PictureFiles, AnimatedGifGivesItsFirstFrame) {
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    TempWorkDir dir;
-    ASSERT_EQ(std::system("convert -size 2x2 xc:'#00FF00' xc:'#FF00FF' -loop 0 gif:anim.gif"), 0);
-    OwnedBitmap gif = Decode(ReadFile("anim.gif"));
+    const std::string frame = std::string("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8) +  // 0.1 s
+                              std::string("\x2C\0\0\0\0\x02\0\x02\0\0", 10);        // 2 x 2
+    const std::string anim =
+        std::string("GIF89a\x02\0\x02\0\x80\0\0", 13) +
+        std::string("\x00\xFF\x00\xFF\x00\xFF", 6) +                // colours 0 and 1
+        std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19) +  // loop for ever
+        frame + std::string("\x02\x02\x84\x51\0", 5) +              // four of colour 0
+        frame + std::string("\x02\x02\x8C\x53\0", 5) +              // four of colour 1
+        ";";
+    const Ppm frames = testing_support::DecodePpm(Netpbm("giftopnm", {"-quiet", "-image=2"}, anim));
+    ASSERT_EQ(frames.pixels, Pixels(4, 0xFF00FF)) << "the second frame is not the other colour";
+    OwnedBitmap gif = Decode(anim);
     ASSERT_NE(gif, nullptr);
     EXPECT_EQ(PixelsOf(*gif), Pixels(4, 0x00FF00));
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <string>
@@ -250,14 +252,24 @@ TEST_F(WindowTest, IconIsSentToTheWindowThread) {
     EXPECT_EQ(ownRecord.Calls().back(), std::to_string(wmSetIcon).insert(0, "base "));
 }
 
+// In a process of its own: where another case has brought video up, no driver is chosen again.
 TEST(WindowWithoutVideo, CreationFailsWithAReason) {
-    // A driver that does not exist stands for a machine without a display.
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    EXPECT_EQ(CreateMainWindow("TEST", "x", wsOverlappedWindow, DefWindowProc), nullptr);
-    EXPECT_FALSE(WindowSystemError().empty());
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Message message;
-    EXPECT_FALSE(GetMessage(message));  // no window on this thread: nothing to wait for
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A driver that does not exist stands for a machine without a display.
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            const bool refused =
+                CreateMainWindow("TEST", "x", wsOverlappedWindow, DefWindowProc) == nullptr;
+            const std::string reason = WindowSystemError();
+            Message message;
+            const bool waited =
+                GetMessage(message);  // no window on this thread: nothing to wait for
+            std::fprintf(stderr, "refused %d, waited %d, reason \"%s\"\n", refused, waited,
+                         reason.c_str());
+            std::exit(refused && !reason.empty() && !waited ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

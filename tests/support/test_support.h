@@ -49,6 +49,21 @@ class ScopedVariable {
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
+// A picture as netpbm's programs read and write it: a binary PPM of 8-bit channels.
+struct Ppm {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+};
+std::string EncodePpm(const Ppm& picture);
+// Empty for anything but a binary PPM of 8-bit channels.
+Ppm DecodePpm(std::string_view bytes);
+
+// What the netpbm program writes for the input given, empty when it fails. The program is run
+// from where Debian installs netpbm, with no shell between, so no other program of that name on
+// PATH and no character of an argument changes what runs.
+std::string Netpbm(const std::string& program, const std::vector<std::string>& arguments,
+                   std::string_view input);
+
 // Polls what another thread brings about; false if it has not come within 10 s.
 template <class Predicate>
 bool WaitUntil(Predicate predicate) {
