@@ -18,7 +18,7 @@ command -v strace >/dev/null || e2e_fail "strace is not installed"
 # user nobody (made when missing); anyone else plays as themselves.
 playAs=()
 if ((EUID == 0)); then
-    command -v setpriv >/dev/null || e2e_skip "root cannot become another user: no setpriv"
+    command -v setpriv >/dev/null || e2e_fail "setpriv is not installed (util-linux)"
     id -u nobody >/dev/null 2>&1 ||
         useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin nobody ||
         e2e_skip "root cannot become another user: no user nobody, and none can be made"
