@@ -92,6 +92,11 @@ class WindowScaleTest : public ::testing::Test {
         return wrong;
     }
 
+    // The game's writes of the settings file (and of screenshots) are over.
+    static bool WritesOver() {
+        return WaitUntil([] { return FinishDisplayWrites(); });
+    }
+
     bool ShowsAt(int factor) {
         return WaitUntil([&] {
             return WindowSize() == std::pair(width * factor, height * factor) &&
@@ -192,7 +197,19 @@ TEST_F(WindowScaleTest, TheKeptChoiceComesBackFittedToTheScreen) {
         }
         EXPECT_TRUE(ShowsAt(c.factor)) << c.file;
         EXPECT_EQ(ClientWidth(window), width) << c.file;
+        ASSERT_TRUE(WritesOver()) << c.file;  // F11's, before the next case's file is written
     }
+}
+
+TEST_F(WindowScaleTest, TheFileEndsAsTheLastOfManyQuickPressesLeftIt) {
+    for (int press = 0; press < 20; ++press) {
+        Press(SDLK_EQUALS, KMOD_LCTRL);
+        Press(SDLK_MINUS, KMOD_LCTRL);
+    }
+    Press(SDLK_EQUALS, KMOD_LCTRL);
+    ASSERT_TRUE(ShowsAt(2));
+    ASSERT_TRUE(WritesOver());
+    EXPECT_EQ(ParseDisplaySettings(ReadFile(settings)), (DisplayChoice{2, false}));
 }
 
 TEST_F(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
