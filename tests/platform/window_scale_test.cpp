@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/raster.h"
 #include "platform/window.h"
@@ -62,6 +63,20 @@ class WindowScaleTest : public ::testing::Test {
 
     void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
         testing_support::PressKey(window, key, mod, repeat);
+    }
+
+    // Presses queued all at once: the window thread takes them in a burst, their writes racing.
+    void PressInABurst(const std::vector<SDL_Keycode>& keys, Uint16 mod) {
+        for (const SDL_Keycode key : keys) {
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = key;
+            event.key.keysym.mod = mod;
+            SDL_PushEvent(&event);
+        }
+        do {
+            SendMessage(window, wmUser, 0, 0);
+        } while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0);
     }
 
     // The window's own size, which a factor multiplies.
@@ -202,14 +217,20 @@ TEST_F(WindowScaleTest, TheKeptChoiceComesBackFittedToTheScreen) {
 }
 
 TEST_F(WindowScaleTest, TheFileEndsAsTheLastOfManyQuickPressesLeftIt) {
-    for (int press = 0; press < 20; ++press) {
-        Press(SDLK_EQUALS, KMOD_LCTRL);
-        Press(SDLK_MINUS, KMOD_LCTRL);
+    // Each round flips between 1 and 2 many times and ends on the other: an older write landing
+    // last shows as the wrong one.
+    for (int round = 0; round < 10; ++round) {
+        const int from = 1 + round % 2, to = 2 - round % 2;
+        const SDL_Keycode toward = to > from ? SDLK_EQUALS : SDLK_MINUS;
+        const SDL_Keycode back = to > from ? SDLK_MINUS : SDLK_EQUALS;
+        std::vector<SDL_Keycode> keys;
+        for (int press = 0; press < 20; ++press) keys.insert(keys.end(), {toward, back});
+        keys.push_back(toward);
+        PressInABurst(keys, KMOD_LCTRL);
+        ASSERT_TRUE(ShowsAt(to)) << round;
+        ASSERT_TRUE(WritesOver()) << round;
+        EXPECT_EQ(ParseDisplaySettings(ReadFile(settings)), (DisplayChoice{to, false})) << round;
     }
-    Press(SDLK_EQUALS, KMOD_LCTRL);
-    ASSERT_TRUE(ShowsAt(2));
-    ASSERT_TRUE(WritesOver());
-    EXPECT_EQ(ParseDisplaySettings(ReadFile(settings)), (DisplayChoice{2, false}));
 }
 
 TEST_F(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
