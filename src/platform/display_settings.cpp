@@ -245,22 +245,23 @@ bool SaveDisplaySettings(const std::filesystem::path& path, const DisplayChoice&
         ComplainOnce(*target, std::strerror(errno));
         return false;
     }
-    if ((old.st_mode & S_IWUSR) == 0) {
-        ComplainOnce(*target, "read-only, so left as it is: the display choice is not kept");
-        return false;
-    }
     const std::optional<std::string> text = ReadWholeFile(*target, maxDisplaySettingsBytes);
     if (!text) {
         ComplainOnce(*target, "cannot be read, so left as it is: the display choice is not kept");
         return false;
     }
-    // The player's own lines would be lost with a new file, and the player may mend this one.
     const std::optional<std::string> edited = EditDisplaySettings(*text, choice);
     if (!edited) {
-        ComplainOnce(*target, "not understood, so left as it is: the display choice is not kept");
+        ComplainOnce(*target,
+                     "not understood, so left as it is rather than lose what it holds: the "
+                     "display choice is not kept");
         return false;
     }
     if (*edited == *text) return true;
+    if ((old.st_mode & S_IWUSR) == 0) {
+        ComplainOnce(*target, "read-only, so left as it is: the display choice is not kept");
+        return false;
+    }
     return ReplaceFile(*target, *edited, old.st_mode & 0777);
 }
 
