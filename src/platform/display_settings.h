@@ -35,8 +35,8 @@ std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text);
 // A new file: the two keys, with comments saying what they take.
 std::string FormatDisplaySettings(const DisplayChoice& choice);
 // The player's file holding the choice: only the two keys' values change, a key left out is added
-// at the end, and every other byte stays. Nothing for text that is not understood, which the game
-// leaves as it is.
+// at the end, and every other byte stays. Nothing for text that is not understood, or that would
+// grow too long to be read back, which the game leaves as it is.
 std::optional<std::string> EditDisplaySettings(std::string_view text, const DisplayChoice& choice);
 
 // Where the file lives; empty when neither XDG_CONFIG_HOME nor HOME names an absolute folder.
