@@ -32,7 +32,12 @@ inline constexpr std::size_t maxDisplaySettingsBytes = 4096;
 
 // Nothing for contents that are not understood.
 std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text);
+// A new file: the two keys, with comments saying what they take.
 std::string FormatDisplaySettings(const DisplayChoice& choice);
+// The player's file holding the choice: only the two keys' values change, a key left out is added
+// at the end, and every other byte stays. Nothing for text that is not understood, or that would
+// grow too long to be read back, which the game leaves as it is.
+std::optional<std::string> EditDisplaySettings(std::string_view text, const DisplayChoice& choice);
 
 // Where the file lives; empty when neither XDG_CONFIG_HOME nor HOME names an absolute folder.
 std::filesystem::path DisplaySettingsPath();
@@ -40,8 +45,12 @@ std::filesystem::path DisplaySettingsPath();
 // The choice the file holds: the defaults when there is none. A file that cannot be read or is
 // not understood gives the defaults too, with one line on standard error.
 DisplayChoice LoadDisplaySettings(const std::filesystem::path& path);
-// Replaces the file at once (a new one renamed over it), making its folder where it is missing.
-// False, with one line on standard error, where that cannot be done.
+// Keeps the choice in the file, making its folder where it is missing. The file is the player's:
+// through a link its target is written; the change is made with EditDisplaySettings, written whole
+// beside the file with the file's permissions and renamed over it, so that a crash leaves the old
+// file or the new; a file whose owner may not write it, or that is not understood, is left as it
+// is. False where the choice is not kept, with one line on standard error the first time each
+// kind of failure comes this run.
 bool SaveDisplaySettings(const std::filesystem::path& path, const DisplayChoice& choice);
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,14 +25,13 @@ struct BackgroundWrites {
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;
-    std::optional<DisplayChoice> choiceToSave;
-    std::filesystem::path settingsPath;
-    std::mutex savingMutex;  // one writer of the settings file at a time
 };
 BackgroundWrites& writes = *new BackgroundWrites;
 
 // How long the window's end waits for writes still running: well within the close's answer.
 constexpr std::chrono::milliseconds finishWait{100};
+
+}  // namespace
 
 void RunInBackground(std::function<void()> work) {
     {
@@ -50,25 +48,7 @@ void RunInBackground(std::function<void()> work) {
     }).detach();
 }
 
-// Each writer writes the latest choice there is: the file ends as the last press left it.
-void SaveInBackground(const DisplayChoice& choice) {
-    {
-        std::lock_guard lock(writes.mutex);
-        writes.choiceToSave = choice;
-        writes.settingsPath = DisplaySettingsPath();
-    }
-    RunInBackground([] {
-        std::lock_guard saving(writes.savingMutex);
-        std::optional<DisplayChoice> latest;
-        std::filesystem::path path;
-        {
-            std::lock_guard lock(writes.mutex);
-            latest = std::exchange(writes.choiceToSave, std::nullopt);
-            path = writes.settingsPath;
-        }
-        if (latest) SaveDisplaySettings(path, *latest);
-    });
-}
+namespace {
 
 // The window's picture at 1 is copied under the lock, which is all the window thread waits for.
 void TakeScreenshot(WindowState* window) {
@@ -136,13 +116,6 @@ bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key) {
     return true;
 }
 
-void KeepDisplayChoice(WindowState* window) {
-    const DisplayChoice choice{window->scale.factor, window->fullscreen};
-    if (choice == window->scale.kept) return;
-    window->scale.kept = choice;
-    SaveInBackground(choice);
-}
-
 ClientSize ClientSizeAtOne(const WindowState* window) {
     if (window->scale.factor > 1) return window->scale.client;
     if (window->fullscreen) return {window->windowed.w, window->windowed.h};
@@ -172,9 +145,9 @@ WholeScale ShownPlacement(const WindowState* window, int areaWidth, int areaHeig
     return placement;
 }
 
-void FinishDisplayWrites() {
+bool FinishDisplayWrites() {
     std::unique_lock lock(writes.mutex);
-    writes.finished.wait_for(lock, finishWait, [] { return writes.running == 0; });
+    return writes.finished.wait_for(lock, finishWait, [] { return writes.running == 0; });
 }
 
 void SetWindowPlayfield(WindowHandle window, int width) {

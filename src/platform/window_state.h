@@ -156,8 +156,6 @@ void CopyShown(WindowState* window);
 // window_scale.cpp: Ctrl+Plus and Ctrl+Minus step the window's whole factor, F12 takes a
 // screenshot; true for a press of theirs, which goes no further.
 bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key);
-// After the player's F11 or Alt+Enter: the display choice is kept for the next run.
-void KeepDisplayChoice(WindowState* window);
 // The client area's size, the game's, whatever the window shows.
 ClientSize ClientSizeAtOne(const WindowState* window);
 // Sizes the window for a client area of that size at the window's factor.
@@ -166,8 +164,15 @@ void SizeClient(WindowState* window, int width, int height);
 // lands on the window's area of the size given.
 bool ShowsEnlarged(const WindowState* window);
 WholeScale ShownPlacement(const WindowState* window, int areaWidth, int areaHeight);
-// At the window's end: screenshots and settings still being written get a moment to finish.
-void FinishDisplayWrites();
+// Work on a short-lived thread of its own, which FinishDisplayWrites waits for.
+void RunInBackground(std::function<void()> work);
+// At the window's end: screenshots and settings still being written get a moment to finish; true
+// when none is left.
+bool FinishDisplayWrites();
+
+// display_settings_writer.cpp: after the player's Ctrl+Plus, Ctrl+Minus, F11 or Alt+Enter, the
+// display choice is kept for the next run.
+void KeepDisplayChoice(WindowState* window);
 
 // window_events.cpp
 void TranslateEvent(WindowState* window, const SDL_Event& event);

@@ -5,7 +5,9 @@
 # where it was. The choice is kept in the settings file and comes back at the next start, as does
 # fullscreen (the playfield centred); a file that is not understood gives the window at 1. F12
 # writes a PNG of the picture at 1 into the pictures folder, whatever the factor or fullscreen. A
-# run without the keys writes no settings file.
+# run without the keys writes no settings file. A settings file of the player's, linked from
+# elsewhere, is written through the link with its lines and mode kept, and a read-only one is left
+# alone.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_desktop.sh"
@@ -133,5 +135,31 @@ grep -q "display.conf: not understood" "$GAME_WORKDIR/game.out" ||
     e2e_fail "no word of the broken settings file: $(cat "$GAME_WORKDIR/game.out")"
 close_and_check "close at 1"
 [[ "$(cat "$settings")" == "window-factor = huge" ]] || e2e_fail "the broken file was written over"
+
+# --- The player's own file, linked from a dotfiles folder: written through the link, its comment
+# --- and mode kept; once the player makes it read-only, left alone with one line for the run ----
+mine="$HOME/dotfiles/display.conf"
+mkdir -p "$(dirname "$mine")"
+printf '# mine\nwindow-factor = 1\n' >"$mine"
+chmod 640 "$mine"
+ln -sfn "$mine" "$settings"
+run_until_play
+press ctrl+plus
+check_factor 2 "Ctrl+Plus with a linked settings file"
+kept window-factor 2
+[[ -L "$settings" ]] || e2e_fail "the link to $mine was replaced"
+[[ "$(cat "$mine")" == $'# mine\nwindow-factor = 2\nfullscreen = no' ]] ||
+    e2e_fail "the player's file became: $(cat "$mine")"
+[[ "$(stat -c %a "$mine")" == 640 ]] || e2e_fail "the player's file has mode $(stat -c %a "$mine")"
+chmod 444 "$mine"
+press ctrl+plus
+check_factor 3 "Ctrl+Plus with a read-only settings file"
+press ctrl+minus
+check_factor 2 "Ctrl+Minus with a read-only settings file"
+close_and_check "close with a read-only settings file"
+[[ "$(cat "$mine")" == $'# mine\nwindow-factor = 2\nfullscreen = no' ]] ||
+    e2e_fail "the read-only file was written: $(cat "$mine")"
+said=$(grep -c "display.conf: read-only" "$GAME_WORKDIR/game.out")
+((said == 1)) || e2e_fail "$said lines for a read-only settings file: $(cat "$GAME_WORKDIR/game.out")"
 
 echo "PASS"

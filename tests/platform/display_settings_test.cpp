@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -80,6 +81,42 @@ TEST(DisplaySettings, WhatIsWrittenReadsBackAsIt) {
     }
 }
 
+TEST(DisplaySettings, AnEditChangesTheTwoValuesAndKeepsEveryOtherByte) {
+    const DisplayChoice choice{2, true};
+    const struct {
+        const char* name;
+        std::string text;
+        std::string edited;
+    } cases[] = {
+        {"the player's comments, blanks and layout",
+         "# mine\n\n\twindow-factor\t=  4 \n  # fullscreen = no\nfullscreen=no\n# the end\n",
+         "# mine\n\n\twindow-factor\t=  2 \n  # fullscreen = no\nfullscreen=yes\n# the end\n"},
+        {"a key left out comes at the end", "fullscreen = no\n# mine\n",
+         "fullscreen = yes\n# mine\nwindow-factor = 2\n"},
+        {"both left out", "# only mine", "# only mine\nwindow-factor = 2\nfullscreen = yes\n"},
+        {"empty", "", "window-factor = 2\nfullscreen = yes\n"},
+        {"CR LF lines stay so", "# mine\r\nwindow-factor = 1\r\n",
+         "# mine\r\nwindow-factor = 2\r\nfullscreen = yes\r\n"},
+        {"no last line end", "fullscreen = no", "fullscreen = yes\nwindow-factor = 2\n"},
+        {"a longer number is replaced whole", "window-factor = 0016\nfullscreen = yes\n",
+         "window-factor = 2\nfullscreen = yes\n"},
+        {"the game's own file", platform::FormatDisplaySettings({16, false}),
+         platform::FormatDisplaySettings(choice)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::EditDisplaySettings(c.text, choice), c.edited) << c.name;
+        EXPECT_EQ(ParseDisplaySettings(c.edited), choice) << c.name;
+    }
+}
+
+TEST(DisplaySettings, WhatIsNotUnderstoodIsNotEdited) {
+    for (const std::string& text : std::vector<std::string>{
+             "window-factor = lots\n", "window-factor = 2\nvsync = yes\n", "hello there\n",
+             // Fits now, but not with the keys added.
+             std::string(platform::maxDisplaySettingsBytes - 10, '#')})
+        EXPECT_EQ(platform::EditDisplaySettings(text, {2, true}), std::nullopt) << text;
+}
+
 TEST(DisplaySettings, TheFileIsInTheConfigFolderXdgNames) {
     const struct {
         const char* configHome;
@@ -118,6 +155,72 @@ TEST(DisplaySettings, SavedWholeIntoAFolderMadeForIt) {
     EXPECT_EQ(entries, 1);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DisplaySettings, ALinkIsFollowedAndTheTargetWrittenWithItsLinesAndMode) {
+    TempWorkDir dir;
+    const std::filesystem::path folder = dir.Path() / "config/vantorbel";
+    const std::filesystem::path path = folder / "display.conf";
+    const std::filesystem::path dotfiles = dir.Path() / "dotfiles";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(dotfiles / "more");
+    // display.conf -> (absolute) dotfiles/display.conf -> (relative) more/display.conf
+    std::filesystem::create_symlink(dotfiles / "display.conf", path);
+    std::filesystem::create_symlink("more/display.conf", dotfiles / "display.conf");
+    const std::filesystem::path target = dotfiles / "more/display.conf";
+    WriteFile(target, "# mine\nwindow-factor = 3\n");
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+
+    ASSERT_TRUE(platform::SaveDisplaySettings(path, {2, true}));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(std::filesystem::is_symlink(dotfiles / "display.conf"));
+    EXPECT_EQ(ReadFile(target), "# mine\nwindow-factor = 2\nfullscreen = yes\n");
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+    // Renamed over the target in its own folder: nothing left beside either.
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"display.conf"});
+    EXPECT_EQ(Entries(dotfiles / "more"), std::vector<std::string>{"display.conf"});
+
+    // A link to a file not yet there: the file is made where the link points.
+    std::filesystem::remove(target);
+    ASSERT_TRUE(platform::SaveDisplaySettings(path, {3, false}));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ReadFile(target), platform::FormatDisplaySettings({3, false}));
+}
+
+TEST(DisplaySettings, AFileTheGameMayNotChangeIsLeftAloneWithOneLineARun) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::filesystem::perms mode;
+        const char* said;
+    } cases[] = {
+        {"read-only", "window-factor = 3\n", std::filesystem::perms(0444), "read-only"},
+        {"not understood", "# mine\nvsync = yes\n", std::filesystem::perms(0644), "not understood"},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        const std::filesystem::path path = dir.Path() / "display.conf";
+        WriteFile(path, c.text);
+        std::filesystem::permissions(path, c.mode);
+        testing::internal::CaptureStderr();
+        for (int press = 0; press < 6; ++press)
+            EXPECT_FALSE(platform::SaveDisplaySettings(path, {2, true})) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadFile(path), c.text) << c.name;
+        EXPECT_EQ(std::filesystem::status(path).permissions(), c.mode) << c.name;
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"display.conf"}) << c.name;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+        EXPECT_NE(said.find(path.string() + ": " + c.said), std::string::npos) << said;
+    }
+}
+
 TEST(DisplaySettings, AFileThatCannotBeUsedGivesTheDefaultsWithOneLine) {
     TempWorkDir dir;
     const std::filesystem::path path = dir.Path() / "display.conf";
@@ -140,19 +243,20 @@ TEST(DisplaySettings, AFileThatCannotBeUsedGivesTheDefaultsWithOneLine) {
     EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
 }
 
-TEST(DisplaySettings, AFolderThatCannotBeMadeOrWrittenIsSaidOnce) {
+TEST(DisplaySettings, AFolderThatCannotBeMadeOrWrittenIsSaidOnceARun) {
     TempWorkDir dir;
     WriteFile(dir.Path() / "config", "a file where the folder should be");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(platform::SaveDisplaySettings(dir.Path() / "config/vantorbel/display.conf", {2}));
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-
-    // A folder nobody may write into, root included.
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(platform::SaveDisplaySettings("/proc/display.conf", {2}));
-    said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const std::filesystem::path paths[] = {
+        dir.Path() / "config/vantorbel/display.conf",
+        "/proc/display.conf",  // a folder nobody may write into, root included
+    };
+    for (const std::filesystem::path& path : paths) {
+        testing::internal::CaptureStderr();
+        for (int press = 0; press < 6; ++press)
+            EXPECT_FALSE(platform::SaveDisplaySettings(path, {2 + press % 2})) << path;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
 }
 
 }  // namespace

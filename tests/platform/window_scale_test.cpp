@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/raster.h"
 #include "platform/window.h"
@@ -64,6 +65,20 @@ class WindowScaleTest : public ::testing::Test {
         testing_support::PressKey(window, key, mod, repeat);
     }
 
+    // Presses queued all at once: the window thread takes them in a burst, their writes racing.
+    void PressInABurst(const std::vector<SDL_Keycode>& keys, Uint16 mod) {
+        for (const SDL_Keycode key : keys) {
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = key;
+            event.key.keysym.mod = mod;
+            SDL_PushEvent(&event);
+        }
+        do {
+            SendMessage(window, wmUser, 0, 0);
+        } while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0);
+    }
+
     // The window's own size, which a factor multiplies.
     std::pair<int, int> WindowSize() {
         std::pair<int, int> size;
@@ -90,6 +105,11 @@ class WindowScaleTest : public ::testing::Test {
             return LResult(0);
         });
         return wrong;
+    }
+
+    // The game's writes of the settings file (and of screenshots) are over.
+    static bool WritesOver() {
+        return WaitUntil([] { return FinishDisplayWrites(); });
     }
 
     bool ShowsAt(int factor) {
@@ -192,6 +212,24 @@ TEST_F(WindowScaleTest, TheKeptChoiceComesBackFittedToTheScreen) {
         }
         EXPECT_TRUE(ShowsAt(c.factor)) << c.file;
         EXPECT_EQ(ClientWidth(window), width) << c.file;
+        ASSERT_TRUE(WritesOver()) << c.file;  // F11's, before the next case's file is written
+    }
+}
+
+TEST_F(WindowScaleTest, TheFileEndsAsTheLastOfManyQuickPressesLeftIt) {
+    // Each round flips between 1 and 2 many times and ends on the other: an older write landing
+    // last shows as the wrong one.
+    for (int round = 0; round < 10; ++round) {
+        const int from = 1 + round % 2, to = 2 - round % 2;
+        const SDL_Keycode toward = to > from ? SDLK_EQUALS : SDLK_MINUS;
+        const SDL_Keycode back = to > from ? SDLK_MINUS : SDLK_EQUALS;
+        std::vector<SDL_Keycode> keys;
+        for (int press = 0; press < 20; ++press) keys.insert(keys.end(), {toward, back});
+        keys.push_back(toward);
+        PressInABurst(keys, KMOD_LCTRL);
+        ASSERT_TRUE(ShowsAt(to)) << round;
+        ASSERT_TRUE(WritesOver()) << round;
+        EXPECT_EQ(ParseDisplaySettings(ReadFile(settings)), (DisplayChoice{to, false})) << round;
     }
 }
 
