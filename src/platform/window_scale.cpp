@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "platform/display_settings.h"
-#include "platform/screenshot.h"
 #include "platform/window_factor.h"
 #include "platform/window_state.h"
 
@@ -35,6 +33,8 @@ BackgroundWrites& writes = *new BackgroundWrites;
 // How long the window's end waits for writes still running: well within the close's answer.
 constexpr std::chrono::milliseconds finishWait{100};
 
+}  // namespace
+
 void RunInBackground(std::function<void()> work) {
     {
         std::lock_guard lock(writes.mutex);
@@ -49,6 +49,8 @@ void RunInBackground(std::function<void()> work) {
         writes.finished.notify_all();
     }).detach();
 }
+
+namespace {
 
 // Each writer writes the latest choice there is: the file ends as the last press left it.
 void SaveInBackground(const DisplayChoice& choice) {
@@ -67,19 +69,6 @@ void SaveInBackground(const DisplayChoice& choice) {
             path = writes.settingsPath;
         }
         if (latest) SaveDisplaySettings(path, *latest);
-    });
-}
-
-// The window's picture at 1 is copied under the lock, which is all the window thread waits for.
-void TakeScreenshot(WindowState* window) {
-    PixelBuffer picture;
-    WindowPixelsLock(window)->CopyPictureTo(picture);
-    if (picture.pixels.empty()) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm localTime{};
-    localtime_r(&now, &localTime);
-    RunInBackground([picture = std::move(picture), folder = PicturesDir(), localTime] {
-        WriteScreenshot(picture.pixels.data(), picture.width, picture.height, folder, localTime);
     });
 }
 

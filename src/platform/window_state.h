@@ -163,6 +163,12 @@ bool ShowsEnlarged(const WindowState* window);
 WholeScale ShownPlacement(const WindowState* window, int areaWidth, int areaHeight);
 // At the window's end: screenshots and settings still being written get a moment to finish.
 void FinishDisplayWrites();
+// Runs work on a short-lived thread of its own, which FinishDisplayWrites waits for.
+void RunInBackground(std::function<void()> work);
+
+// screenshot.cpp: F12 writes the picture at 1 as a PNG into the pictures folder, encoded off the
+// window thread, which waits only for the picture's copy.
+void TakeScreenshot(WindowState* window);
 
 // window_events.cpp
 void TranslateEvent(WindowState* window, const SDL_Event& event);
