@@ -30,8 +30,9 @@ int CreateScreenshotFile(const std::filesystem::path& folder, const std::tm& loc
                          std::filesystem::path& path);
 
 // Writes the picture (width x height pixels in the bitmaps' format, rows one after the other) as a
-// PNG into a new file of folder, made where it is missing; one line on standard error where it
-// cannot. Blocks for the encoding.
+// PNG into a new file of folder, made where it is missing; where it cannot, no part of the file
+// is left, and a line on standard error says why, once a run for each folder and reason. Blocks
+// for the encoding; any thread.
 bool WriteScreenshot(const std::uint32_t* pixels, int width, int height,
                      const std::filesystem::path& folder, const std::tm& localTime);
 

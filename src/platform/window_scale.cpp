@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "platform/display_settings.h"
-#include "platform/screenshot.h"
 #include "platform/window_factor.h"
 #include "platform/window_state.h"
 
@@ -49,19 +47,6 @@ void RunInBackground(std::function<void()> work) {
 }
 
 namespace {
-
-// The window's picture at 1 is copied under the lock, which is all the window thread waits for.
-void TakeScreenshot(WindowState* window) {
-    PixelBuffer picture;
-    WindowPixelsLock(window)->CopyPictureTo(picture);
-    if (picture.pixels.empty()) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm localTime{};
-    localtime_r(&now, &localTime);
-    RunInBackground([picture = std::move(picture), folder = PicturesDir(), localTime] {
-        WriteScreenshot(picture.pixels.data(), picture.width, picture.height, folder, localTime);
-    });
-}
 
 int LargestFactor(const WindowState* window) {
     const ClientSize client = ClientSizeAtOne(window);

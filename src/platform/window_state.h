@@ -174,6 +174,10 @@ bool FinishDisplayWrites();
 // display choice is kept for the next run.
 void KeepDisplayChoice(WindowState* window);
 
+// screenshot.cpp: F12 writes the picture at 1 as a PNG into the pictures folder, encoded off the
+// window thread, which waits only for the picture's copy.
+void TakeScreenshot(WindowState* window);
+
 // window_events.cpp
 void TranslateEvent(WindowState* window, const SDL_Event& event);
 

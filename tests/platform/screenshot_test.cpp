@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,17 +149,74 @@ TEST(Screenshot, ThePngHoldsEveryPixelOfThePicture) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(Screenshot, AFolderThatCannotTakeItIsSaidInOneLine) {
+// As 25 presses of F12 meet them: each folder's failure is one line, and every press goes on.
+TEST(Screenshot, AFolderThatCannotTakeItIsSaidOnceARun) {
     TempWorkDir dir;
     WriteFile(dir.Path() / "file", "x");
     const std::uint32_t pixel = 0;
     for (const std::filesystem::path& folder :
          {dir.Path() / "file/Pictures", std::filesystem::path("/proc"), std::filesystem::path()}) {
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(platform::WriteScreenshot(&pixel, 1, 1, folder, Moment())) << folder;
+        for (int press = 0; press < 25; ++press)
+            EXPECT_FALSE(platform::WriteScreenshot(&pixel, 1, 1, folder, Moment())) << folder;
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << folder << ": " << said;
     }
+}
+
+// libpng's own error jumps back out of the encoding: the file begun is removed, one line says so.
+TEST(Screenshot, APictureTheEncoderRefusesLeavesNoFile) {
+    TempWorkDir dir;
+    constexpr int width = 1'000'001;  // wider than libpng writes
+    const std::vector<std::uint32_t> pixels(width);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::WriteScreenshot(pixels.data(), width, 1, dir.Path(), Moment()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// A pictures folder on a full file system: a tmpfs of 64 KiB, mounted in a mount namespace of a
+// child's own, so that it goes with the child however the child ends. Needs root.
+TEST(Screenshot, AFullFolderSaysSoOnceAndKeepsNoPart) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    TempWorkDir dir;
+    const std::filesystem::path full = dir.Path() / "full";
+    std::filesystem::create_directory(full);
+    const std::filesystem::path said = dir.Path() / "said", outcome = dir.Path() / "outcome";
+    // Noise: a PNG of it is far larger than the file system.
+    constexpr int width = 320, height = 240;
+    std::vector<std::uint32_t> pixels(width * height);
+    std::uint32_t state = 1;
+    for (std::uint32_t& pixel : pixels) pixel = (state = state * 1664525u + 1013904223u) >> 8;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(2);
+        const int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(out, STDERR_FILENO) < 0) _exit(3);
+        std::string result;
+        for (int press = 0; press < 3; ++press)
+            result += platform::WriteScreenshot(pixels.data(), width, height, full, Moment())
+                          ? "written "
+                          : "refused ";
+        result += std::to_string(std::distance(std::filesystem::directory_iterator(full),
+                                               std::filesystem::directory_iterator()));
+        WriteFile(outcome, result);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(outcome), "refused refused refused 0");  // no partial file left
+    EXPECT_EQ(ReadFile(said),
+              "vantorbel: no screenshot in " + full.string() + ": No space left on device\n");
 }
 
 }  // namespace
