@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,17 @@ TEST(Screenshot, APictureTheEncoderRefusesLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
+// The mount the folder lies on: "/" need not be one (in a chroot, say).
+std::filesystem::path MountPointOf(const std::filesystem::path& folder) {
+    std::filesystem::path at = std::filesystem::canonical(folder);
+    struct stat here {
+    }, above{};
+    while (at.has_relative_path() && stat(at.c_str(), &here) == 0 &&
+           stat(at.parent_path().c_str(), &above) == 0 && above.st_dev == here.st_dev)
+        at = at.parent_path();
+    return at;
+}
+
 // A pictures folder on a full file system: a tmpfs of 64 KiB, mounted in a mount namespace of a
 // child's own, so that it goes with the child however the child ends. Needs root.
 TEST(Screenshot, AFullFolderSaysSoOnceAndKeepsNoPart) {
@@ -194,7 +206,8 @@ TEST(Screenshot, AFullFolderSaysSoOnceAndKeepsNoPart) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(nullptr, MountPointOf(full).c_str(), nullptr, MS_REC | MS_PRIVATE, nullptr) !=
+                0 ||
             mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
             _exit(2);
         const int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
