@@ -40,11 +40,6 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (event.type == SDL_KEYDOWN && IsFullscreenToggle(event.key)) {
-                ToggleFullscreen(window);
-                KeepDisplayChoice(window);
-                break;
-            }
             if (event.type == SDL_KEYDOWN && TakeDisplayKey(window, event.key)) break;
             // No window procedure takes key messages: the game polls the key state.
             const int virtualKey = VirtualKeyOfKeycode(event.key.keysym.sym);
