@@ -22,7 +22,7 @@ taskset -cp "${CPU_CORES:-0,1}" $$ >/dev/null || e2e_fail "cannot pin to cores $
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 factor=${WINDOW_FACTOR:-1}
 if ((factor > 1)); then
-    start_xvfb_screens -screen 0 2560x1440x24
+    start_xvfb_screens -screen 0 "$((1280 * factor))x$((720 * factor))x24"  # 2560x1440 at 2
     mkdir -p "$XDG_CONFIG_HOME/vantorbel"
     printf 'window-factor = %d\n' "$factor" >"$XDG_CONFIG_HOME/vantorbel/display.conf"
 else
