@@ -60,14 +60,11 @@ int PresentWhenDue(WindowState* window) {
     return idleWaitMs;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 // The one place a presenter is chosen. The renderer's way is taken once, for a new window where it
-// is chosen or SDL can make no surface, and kept (see presenter_texture.cpp); otherwise a window
-// factor or fullscreen enlarges on the CPU, which costs less here than the renderer scaling it, and
-// at 1 the surface's format decides.
+// is chosen or SDL can make no surface, and kept (see presenter_texture.cpp). Otherwise a window
+// factor or fullscreen enlarges on the CPU: SDL's renderer, where it draws through a software
+// OpenGL, costs several times as much, and SDL cannot tell that from a GPU. At 1 the surface's
+// format decides.
 void ChoosePresenter(WindowState* window) {
     if (window->presenterMadeBy == nullptr) {
         const SDL_Surface* surface = TextureChosen() ? nullptr : SDL_GetWindowSurface(window->sdl);
