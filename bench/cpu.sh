@@ -9,7 +9,7 @@
 # The bundled setup.txt leaves the speed to the measurement, which picks 1 on any machine that
 # renders 115 frames within 2 s; another speed is reported and fails the run. WINDOW_FACTOR=2
 # (or 3) plays with the window enlarged that many times, as a player's kept choice does, on a
-# screen large enough for it; the minimal program stays as it is.
+# screen large enough for it, beside the minimal program enlarging its frame as many times.
 #
 #   bench/cpu.sh <vantorbel binary> <source dir> <binary dir> [seconds]
 set -uo pipefail
@@ -22,7 +22,7 @@ taskset -cp "${CPU_CORES:-0,1}" $$ >/dev/null || e2e_fail "cannot pin to cores $
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 factor=${WINDOW_FACTOR:-1}
 if ((factor > 1)); then
-    start_xvfb_screens -screen 0 2560x1440x24
+    start_xvfb_screens -screen 0 "$((1280 * factor))x$((720 * factor))x24"  # 2560x1440 at 2
     mkdir -p "$XDG_CONFIG_HOME/vantorbel"
     printf 'window-factor = %d\n' "$factor" >"$XDG_CONFIG_HOME/vantorbel/display.conf"
 else
@@ -54,7 +54,7 @@ resident_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 spy="$E2E_DIR/captions.txt"
 start_caption_spy "$spy"
 workdir=$(make_workdir)
-"$minimal" "$SOURCE_DIR/data/sound/shooting.mid" >"$E2E_DIR/minimal.out" 2>&1 &
+"$minimal" "$SOURCE_DIR/data/sound/shooting.mid" "$factor" >"$E2E_DIR/minimal.out" 2>&1 &
 minimal_pid=$!
 E2E_PIDS+=("$minimal_pid")
 start_game "$workdir"
@@ -99,5 +99,5 @@ awk -v hz="$(getconf CLK_TCK)" -v wall="$wall" -v factor="$factor" \
         printf "  threads that ran, game:%s\n", detail["game"]
         printf "  threads that ran, minimal:%s\n", detail["minimal"]
         if (cpu["minimal", "whole"] > 0)
-            printf "CPU ratio game / minimal: %.2f\n", cpu["game", "whole"] / cpu["minimal", "whole"]
+            printf "CPU ratio game / minimal, window factor %d: %.2f\n", factor, cpu["game", "whole"] / cpu["minimal", "whole"]
     }' <(echo "$game_before") <(echo "$game_after") <(echo "$minimal_before") <(echo "$minimal_after")

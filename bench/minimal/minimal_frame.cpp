@@ -1,14 +1,18 @@
 // The least a frame of play can cost on the game's libraries, as the yardstick for the game's own
 // CPU use: one 640 x 490 window surface that gets one 512 x 474 frame copied in and presented every
-// 17 ms, while the tune loops through the mixer's MIDI synthesiser with the same soundfont.
-// Runs until its window is closed or it gets SIGTERM or SIGINT.
+// 17 ms, while the tune loops through the mixer's MIDI synthesiser with the same soundfont. With a
+// factor above 1 the window is that many times as large and the frame is enlarged into it by whole
+// pixels, each row widened once and then copied. Runs until its window is closed or it gets
+// SIGTERM or SIGINT.
 //
-//   minimal_frame <tune.mid>
+//   minimal_frame <tune.mid> [factor]
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -55,14 +59,25 @@ Mix_Music* StartTune(const char* path) {
     return music;
 }
 
-void CopyFrame(const std::vector<std::uint32_t>& frame, SDL_Surface* surface) {
-    const int height = std::min(frameHeight, surface->h);
-    const int width = std::min(frameWidth, surface->w);
+// The frame into the surface's top-left corner, every pixel a factor x factor square.
+void CopyFrame(const std::vector<std::uint32_t>& frame, int factor, SDL_Surface* surface) {
+    const int height = std::min(frameHeight, surface->h / factor);
+    const int width = std::min(frameWidth, surface->w / factor);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* out = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out + std::size_t(y) * surface->pitch, &frame[std::size_t(y) * frameWidth],
-                    std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* in = &frame[std::size_t(y) * frameWidth];
+        auto* first =
+            reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * factor * surface->pitch);
+        if (factor == 1) {
+            std::memcpy(first, in, std::size_t(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) std::fill_n(first + x * factor, factor, in[x]);
+        for (int i = 1; i < factor; ++i)
+            std::memcpy(out + (std::size_t(y) * factor + i) * surface->pitch, first,
+                        std::size_t(width) * factor * 4);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
@@ -76,8 +91,9 @@ bool QuitAsked() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: minimal_frame <tune.mid>\n");
+    const int factor = argc == 3 ? std::atoi(argv[2]) : 1;
+    if (argc < 2 || argc > 3 || factor < 1) {
+        std::fprintf(stderr, "usage: minimal_frame <tune.mid> [factor]\n");
         return 2;
     }
     // The game's surface path: plain window surfaces, no OpenGL.
@@ -86,8 +102,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no video: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("minimal frame", 0, 0, clientWidth, clientHeight, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("minimal frame", 0, 0, clientWidth * factor,
+                                          clientHeight * factor, SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         return 1;
@@ -101,7 +117,7 @@ int main(int argc, char** argv) {
     while (!QuitAsked()) {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (surface != nullptr) {
-            CopyFrame(frame, surface);
+            CopyFrame(frame, factor, surface);
             SDL_UpdateWindowSurface(window);
         }
         deadline += framePeriodMs;

@@ -44,9 +44,9 @@ void SaveInBackground(const DisplayChoice& choice) {
 }  // namespace
 
 void KeepDisplayChoice(WindowState* window) {
-    const DisplayChoice choice{window->scale.factor, window->fullscreen};
-    if (choice == window->scale.kept) return;
-    window->scale.kept = choice;
+    const DisplayChoice choice{window->geometry.factor, window->fullscreen.IsOn()};
+    if (choice == window->kept) return;
+    window->kept = choice;
     SaveInBackground(choice);
 }
 

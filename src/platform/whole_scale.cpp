@@ -41,6 +41,41 @@ void ScaleRow(int factor, const std::uint32_t* in, int skip, std::uint32_t* out,
     RepeatPixels(factor, in, skip, out, end);
 }
 
+std::uint32_t* RowOf(const PixelArea& area, int y) {
+    return area.pixels + std::ptrdiff_t(y) * area.pitch;
+}
+
+// Where the squares of part of the picture fall on the area, cut to both.
+PixelRect SquaresOn(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& part,
+                    const PixelArea& area) {
+    const int factor = std::max(1, placement.factor);
+    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
+    const int right = std::min(part.right, picture.width);
+    const int bottom = std::min(part.bottom, picture.height);
+    return {std::max(0, placement.left + left * factor), std::max(0, placement.top + top * factor),
+            std::min(area.width, placement.left + right * factor),
+            std::min(area.height, placement.top + bottom * factor)};
+}
+
+// The picture's squares over the rectangle of the area given, which they cover.
+void DrawSquares(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& on,
+                 const PixelArea& area) {
+    const int factor = std::max(1, placement.factor);
+    const int firstColumn = (on.left - placement.left) / factor;
+    const int skip = (on.left - placement.left) % factor;
+    const std::size_t rowBytes = std::size_t(on.right - on.left) * 4;
+    for (int y = on.top; y < on.bottom;) {
+        const int pictureRow = (y - placement.top) / factor;
+        // Rows of the same square after the first are copies of it.
+        const int rows = std::min(on.bottom - y, factor - (y - placement.top) % factor);
+        std::uint32_t* first = RowOf(area, y) + on.left;
+        ScaleRow(factor, &picture.pixels[std::size_t(pictureRow) * picture.width + firstColumn],
+                 skip, first, RowOf(area, y) + on.right);
+        for (int i = 1; i < rows; ++i) std::memcpy(RowOf(area, y + i) + on.left, first, rowBytes);
+        y += rows;
+    }
+}
+
 }  // namespace
 
 WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight) {
@@ -54,33 +89,27 @@ WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight) {
 
 void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
                      const PixelArea& area) {
-    const int factor = std::max(1, placement.factor);
-    // The picture's squares as they fall on the area.
-    const int x0 = std::max(0, placement.left);
-    const int x1 = std::min(area.width, placement.left + picture.width * factor);
-    const int y0 = std::max(0, placement.top);
-    const int y1 = std::min(area.height, placement.top + picture.height * factor);
-    auto row = [&](int y) { return area.pixels + std::ptrdiff_t(y) * area.pitch; };
-    if (x0 >= x1 || y0 >= y1) {
-        for (int y = 0; y < area.height; ++y) FillBlack(row(y), area.width);
+    const PixelRect on =
+        SquaresOn(picture, placement, WholeArea(picture.width, picture.height), area);
+    if (on.IsEmpty()) {
+        for (int y = 0; y < area.height; ++y) FillBlack(RowOf(area, y), area.width);
         return;
     }
-    for (int y = 0; y < y0; ++y) FillBlack(row(y), area.width);
-    const int firstColumn = (x0 - placement.left) / factor;
-    const int skip = (x0 - placement.left) % factor;
-    for (int y = y0; y < y1;) {
-        const int pictureRow = (y - placement.top) / factor;
-        // Rows of the same square after the first are copies of it.
-        const int rows = std::min(y1 - y, factor - (y - placement.top) % factor);
-        std::uint32_t* first = row(y);
-        FillBlack(first, x0);
-        ScaleRow(factor, &picture.pixels[std::size_t(pictureRow) * picture.width + firstColumn],
-                 skip, first + x0, first + x1);
-        FillBlack(first + x1, area.width - x1);
-        for (int i = 1; i < rows; ++i) std::memcpy(row(y + i), first, std::size_t(area.width) * 4);
-        y += rows;
+    for (int y = 0; y < on.top; ++y) FillBlack(RowOf(area, y), area.width);
+    for (int y = on.top; y < on.bottom; ++y) {
+        FillBlack(RowOf(area, y), on.left);
+        FillBlack(RowOf(area, y) + on.right, area.width - on.right);
     }
-    for (int y = y1; y < area.height; ++y) FillBlack(row(y), area.width);
+    for (int y = on.bottom; y < area.height; ++y) FillBlack(RowOf(area, y), area.width);
+    DrawSquares(picture, placement, on, area);
+}
+
+PixelRect DrawWholeScaledPart(const PixelBuffer& picture, const WholeScale& placement,
+                              const PixelRect& part, const PixelArea& area) {
+    const PixelRect on = SquaresOn(picture, placement, part, area);
+    if (on.IsEmpty()) return {};
+    DrawSquares(picture, placement, on, area);
+    return on;
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pixel_rect.h"
+
 namespace platform {
 
 // Where a picture lands on an area: the largest whole factor at which it fits (1 where nothing
@@ -42,5 +44,9 @@ struct PixelBuffer {
 // falls outside the area cut off, everything around the picture black.
 void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
                      const PixelArea& area);
+// Draws the squares of that part of the picture alone, the rest of the area as it was; returns
+// the part of the area drawn.
+PixelRect DrawWholeScaledPart(const PixelBuffer& picture, const WholeScale& placement,
+                              const PixelRect& part, const PixelArea& area);
 
 }  // namespace platform

@@ -70,7 +70,7 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     window->proc = proc;
     window->style = style;
     window->caption = title;
-    ChooseRendererWhereNoSurface(window);
+    ChoosePresenter(window);
     ResizeVisible(window);
     {
         std::lock_guard lock(registryMutex);
@@ -80,9 +80,10 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     quitPending = false;
     if (CallWindowProc(proc, window, wmCreate, 0, 0) == -1) {
         {
-            std::lock_guard lock(window->queueMutex);
-            window->alive = false;
+            std::lock_guard lock(window->queue.mutex);
+            window->queue.alive = false;
         }
+        window->presenter.reset();  // a renderer goes before its window
         SDL_DestroyWindow(sdl);
         window->sdl = nullptr;
         threadWindow = nullptr;
@@ -131,8 +132,8 @@ LResult DispatchMessage(const Message& message) {
     WindowState* window = message.window;
     if (window == nullptr) return 0;
     {
-        std::lock_guard lock(window->queueMutex);
-        if (!window->alive) return 0;
+        std::lock_guard lock(window->queue.mutex);
+        if (!window->queue.alive) return 0;
     }
     return CallWindowProc(window->proc.load(), window, message.message, message.wParam,
                           message.lParam);
@@ -148,28 +149,27 @@ void DestroyWindow(WindowHandle window) {
         return;
     }
     {
-        std::lock_guard lock(window->queueMutex);
-        if (!window->alive) return;
+        std::lock_guard lock(window->queue.mutex);
+        if (!window->queue.alive) return;
     }
     CallWindowProc(window->proc.load(), window, wmDestroy, 0, 0);
     {
-        std::lock_guard lock(window->queueMutex);
-        window->alive = false;
-        window->posted.clear();
-        for (SentRequest* request : window->sent) request->done = true;  // answered with 0
-        window->sent.clear();
+        WindowQueue& queue = window->queue;
+        std::lock_guard lock(queue.mutex);
+        queue.alive = false;
+        queue.posted.clear();
+        for (SentRequest* request : queue.sent) request->done = true;  // answered with 0
+        queue.sent.clear();
     }
-    window->done.notify_all();
+    window->queue.done.notify_all();
     FinishDisplayWrites();
     {
         WindowPixelsLock lock(window);
         lock->Forget();
     }
-    window->shown = PixelBuffer{};
-    window->enlarged = PixelBuffer{};
     WindowState* self = window;
     screenWindow.compare_exchange_strong(self, nullptr);
-    ForgetRenderer(window);
+    window->presenter.reset();  // with its buffers, and a renderer before its window
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     if (threadWindow == window) threadWindow = nullptr;
@@ -226,7 +226,7 @@ void SetWindowText(WindowHandle window, std::string_view utf8Caption) {
     const std::string caption(utf8Caption);
     RunOnWindowThread(window, [window, &caption] {
         {
-            std::lock_guard lock(window->queueMutex);
+            std::lock_guard lock(window->captionMutex);
             window->caption = caption;
         }
         SDL_SetWindowTitle(window->sdl, caption.c_str());
@@ -236,7 +236,7 @@ void SetWindowText(WindowHandle window, std::string_view utf8Caption) {
 
 std::string GetWindowText(WindowHandle window) {
     if (window == nullptr) return {};
-    std::lock_guard lock(window->queueMutex);
+    std::lock_guard lock(window->captionMutex);
     return window->caption;
 }
 

@@ -30,7 +30,7 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_HIDDEN:
                     // Once shown again, the window's frame is awaited, as after fullscreen.
-                    window->frameSettling = true;
+                    window->fullscreen.Hidden();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     ChangeWhole(window);  // the window system has lost what it showed
@@ -45,11 +45,6 @@ void TranslateEvent(WindowState* window, const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (event.type == SDL_KEYDOWN && IsFullscreenToggle(event.key)) {
-                ToggleFullscreen(window);
-                KeepDisplayChoice(window);
-                break;
-            }
             if (event.type == SDL_KEYDOWN && TakeDisplayKey(window, event.key)) break;
             // No window procedure takes key messages: the game polls the key state.
             const int virtualKey = VirtualKeyOfKeycode(event.key.keysym.sym);

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <utility>
+#include <optional>
 #include <vector>
 
-#include "platform/whole_scale.h"
 #include "platform/window_state.h"
 
 namespace platform {
@@ -84,10 +83,10 @@ bool WindowManagerOffersFullscreen(SDL_Window* sdl) {
     return std::ranges::find(supported, fullscreenAtom) != supported.end();
 }
 
-SDL_Rect PlaceOf(SDL_Window* sdl) {
-    SDL_Rect place{};
+WindowPlace PlaceOf(SDL_Window* sdl) {
+    WindowPlace place;
     SDL_GetWindowPosition(sdl, &place.x, &place.y);
-    SDL_GetWindowSize(sdl, &place.w, &place.h);
+    SDL_GetWindowSize(sdl, &place.width, &place.height);
     return place;
 }
 
@@ -106,30 +105,24 @@ bool GivenTheSizeAskedFor(SDL_Window* sdl) {
     return attributes.width == width && attributes.height == height;
 }
 
-WholeScale PlacementOnWindow(const WindowState* window) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
-    return ShownPlacement(window, width, height);
-}
-
 void EnterFullscreen(WindowState* window) {
     if (!WindowManagerOffersFullscreen(window->sdl)) return;  // refused: the window stays as it is
-    window->windowed = PlaceOf(window->sdl);
-    // Set first: the size changes the switch reports belong to fullscreen.
-    window->fullscreen = true;
+    // First: the size changes the switch reports belong to fullscreen.
+    window->fullscreen.Enter(PlaceOf(window->sdl));
     if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 ||
         !GivenTheSizeAskedFor(window->sdl))
         return LeaveFullscreen(window);
     SDL_ShowCursor(SDL_DISABLE);  // over the game only
+    ChoosePresenter(window);
     window->invalid = true;
 }
 
 void SwitchFullscreen(WindowState* window) {
-    if (window->fullscreen)
+    if (window->fullscreen.IsOn())
         LeaveFullscreen(window);
     else
         EnterFullscreen(window);
-    window->switchSettled = PresentClock::now() + switchSettle;
+    window->fullscreen.Switched(PresentClock::now(), switchSettle);
 }
 
 }  // namespace
@@ -140,84 +133,51 @@ bool WindowManagerRuns(const WindowState* window) {
     return !OnX(window->sdl, display, root) || ManagerNamedOn(display, root);
 }
 
-bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
-    if (key.repeat != 0) return false;
-    return key.keysym.sym == SDLK_F11 ||
-           (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0);
-}
-
 void ToggleFullscreen(WindowState* window) {
-    window->switchRestoring = false;  // the player's press decides from now on
-    if (PresentClock::now() < window->switchSettled)
-        window->switchPending = !window->switchPending;  // two presses meanwhile cancel out
-    else
-        SwitchFullscreen(window);
+    if (window->fullscreen.Press(PresentClock::now())) SwitchFullscreen(window);
 }
 
 int FollowFullscreenToggle(WindowState* window) {
-    if (!window->switchPending) return std::numeric_limits<int>::max();
-    const PresentClock::time_point now = PresentClock::now();
-    if (now < window->switchSettled)
-        return static_cast<int>(
-            std::chrono::ceil<std::chrono::milliseconds>(window->switchSettled - now).count());
-    window->switchPending = false;
+    const std::optional<PresentClock::duration> untilDue =
+        window->fullscreen.UntilDue(PresentClock::now());
+    if (!untilDue) return std::numeric_limits<int>::max();
+    if (*untilDue > PresentClock::duration::zero())
+        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*untilDue).count());
+    const bool pressed = window->fullscreen.TakeKept();
     SwitchFullscreen(window);
     // Only the player's presses are kept for the next run.
-    if (!std::exchange(window->switchRestoring, false)) KeepDisplayChoice(window);
+    if (pressed) KeepDisplayChoice(window);
     return std::numeric_limits<int>::max();
 }
 
 void RestoreFullscreenOnceFramed(WindowState* window) {
-    window->switchPending = true;
-    window->switchRestoring = true;
-    window->switchSettled = PresentClock::now() + framingWait;
+    window->fullscreen.RestoreOnceFramed(PresentClock::now(), framingWait);
 }
 
 void FollowFraming(WindowState* window) {
-    if (window->switchRestoring) window->switchSettled = PresentClock::now();
+    window->fullscreen.Framed(PresentClock::now());
 }
 
 void LeaveFullscreen(WindowState* window) {
-    if (!window->fullscreen) return;
+    if (!window->fullscreen.Leave()) return;
     SDL_SetWindowFullscreen(window->sdl, 0);
-    window->fullscreen = false;
-    window->frameSettling = true;
     SDL_ShowCursor(SDL_ENABLE);
     // A window manager puts the window back where it was; without one, or after a refusal, SDL
     // keeps the fullscreen size.
-    const SDL_Rect place = PlaceOf(window->sdl);
-    if (place.w != window->windowed.w || place.h != window->windowed.h)
-        SDL_SetWindowSize(window->sdl, window->windowed.w, window->windowed.h);
-    if (place.x != window->windowed.x || place.y != window->windowed.y)
-        SDL_SetWindowPosition(window->sdl, window->windowed.x, window->windowed.y);
+    const WindowPlace place = PlaceOf(window->sdl);
+    const WindowPlace& windowed = window->fullscreen.Windowed();
+    if (place.width != windowed.width || place.height != windowed.height)
+        SDL_SetWindowSize(window->sdl, windowed.width, windowed.height);
+    if (place.x != windowed.x || place.y != windowed.y)
+        SDL_SetWindowPosition(window->sdl, windowed.x, windowed.y);
+    ChoosePresenter(window);
     window->invalid = true;
 }
 
 void ToClientPoint(const WindowState* window, int& x, int& y) {
-    if (!ShowsEnlarged(window)) return;
-    const WholeScale placement = PlacementOnWindow(window);
+    const WholeScale& placement = window->presenter->Placement();
     x = (x - placement.left) / placement.factor;
     y = (y - placement.top) / placement.factor;
-}
-
-// Drawing waits for one plain copy, as in the window; the enlargement runs after the lock.
-void PresentEnlarged(WindowState* window, SDL_Surface* surface) {
-    CopyShown(window);
-    const PixelBuffer& shown = window->shown;
-    const WholeScale placement = ShownPlacement(window, surface->w, surface->h);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        DrawWholeScaled(shown, placement,
-                        PixelArea{static_cast<std::uint32_t*>(surface->pixels), surface->w,
-                                  surface->h, surface->pitch / 4});
-    } else {
-        PixelBuffer& enlarged = window->enlarged;
-        enlarged.Resize(surface->w, surface->h);
-        DrawWholeScaled(shown, placement, enlarged.Area());
-        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, enlarged.pixels.data(),
-                          surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 }  // namespace platform

@@ -143,9 +143,4 @@ void ChangeWhole(WindowState* window) {
     lock->ChangeWhole();
 }
 
-void CopyShown(WindowState* window) {
-    WindowPixelsLock lock(window);
-    lock->CopyShownTo(window->shown);
-}
-
 }  // namespace platform

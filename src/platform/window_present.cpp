@@ -1,7 +1,8 @@
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/window_state.h"
 
@@ -16,44 +17,30 @@ constexpr PresentClock::duration presentInterval = std::chrono::milliseconds(4);
 // How long the message loop waits with nothing to do before looking again.
 constexpr int idleWaitMs = 500;
 
-// A picture of our format into a surface of another, over the part both cover.
-void ConvertToSurface(const PixelBuffer& picture, SDL_Surface* surface) {
-    const int width = std::min(surface->w, picture.width);
-    const int height = std::min(surface->h, picture.height);
-    if (width <= 0 || height <= 0) return;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, picture.pixels.data(),
-                      picture.width * 4, surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+// Chosen for testing, or for a machine where the renderer serves better: every window then draws
+// through SDL's renderer.
+bool TextureChosen() {
+    const char* chosen = std::getenv("VANTORBEL_PRESENTER");
+    return chosen != nullptr && std::string_view(chosen) == "texture";
 }
 
-// Only this thread touches the window surface, and only here: fetched anew, written, sent. SDL
-// makes a new one after a resize, whoever made it.
+bool TakesOurPixels(const SDL_Surface* surface) {
+    return !SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// Only this thread touches the window surface, and only in a present: fetched anew, written, sent.
+// SDL makes a new one after a resize, whoever made it.
 void Present(WindowState* window) {
-    if (PresentsThroughRenderer(window)) return PresentThroughRenderer(window);
-    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
-    if (surface == nullptr) return;
-    if (ShowsEnlarged(window)) {
-        PresentEnlarged(window, surface);
-        SDL_UpdateWindowSurface(window->sdl);
-        return;
+    PresentTarget target{window, window->sdl, nullptr, LayoutOf(window)};
+    if (!window->throughRenderer) {
+        target.surface = SDL_GetWindowSurface(window->sdl);
+        if (target.surface == nullptr) return;
+        if (TakesOurPixels(target.surface) != window->surfaceTakesOurs) {
+            window->surfaceTakesOurs = !window->surfaceTakesOurs;
+            ChoosePresenter(window);
+        }
     }
-    if (SDL_MUSTLOCK(surface) || surface->format->format != SDL_PIXELFORMAT_RGB888) {
-        // Drawing waits for one plain copy: the conversion runs after the lock.
-        CopyShown(window);
-        ConvertToSurface(window->shown, surface);
-        SDL_UpdateWindowSurface(window->sdl);
-        return;
-    }
-    PixelRect part;
-    {
-        WindowPixelsLock lock(window);
-        part = lock->CopyChangedTo(PixelArea{static_cast<std::uint32_t*>(surface->pixels),
-                                             surface->w, surface->h, surface->pitch / 4});
-    }
-    if (part.IsEmpty()) return;
-    const SDL_Rect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};
-    SDL_UpdateWindowSurfaceRects(window->sdl, &rect, 1);
+    window->presenter->Present(target);
 }
 
 }  // namespace
@@ -71,6 +58,31 @@ int PresentWhenDue(WindowState* window) {
     window->lastPresent = now;
     Present(window);
     return idleWaitMs;
+}
+
+// The one place a presenter is chosen. The renderer's way is taken once, for a new window where it
+// is chosen or SDL can make no surface, and kept (see presenter_texture.cpp). Otherwise a window
+// factor or fullscreen enlarges on the CPU: SDL's renderer, where it draws through a software
+// OpenGL, costs several times as much, and SDL cannot tell that from a GPU. At 1 the surface's
+// format decides.
+void ChoosePresenter(WindowState* window) {
+    if (window->presenterMadeBy == nullptr) {
+        const SDL_Surface* surface = TextureChosen() ? nullptr : SDL_GetWindowSurface(window->sdl);
+        window->throughRenderer = surface == nullptr;
+        if (surface != nullptr) window->surfaceTakesOurs = TakesOurPixels(surface);
+    }
+    const ShownLayout layout = LayoutOf(window);
+    const PresenterMaker maker = window->throughRenderer    ? MakeTexturePresenter
+                                 : layout.Enlarges()        ? MakeEnlargedPresenter
+                                 : window->surfaceTakesOurs ? MakeDirectPresenter
+                                                            : MakeConvertedPresenter;
+    if (maker != window->presenterMadeBy) {
+        window->presenter = maker(window, window->sdl);
+        window->presenterMadeBy = maker;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    window->presenter->Place(layout, width, height);
 }
 
 }  // namespace platform

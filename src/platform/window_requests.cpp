@@ -36,19 +36,19 @@ LResult RunOnWindowThread(WindowState* window, std::function<LResult()> work) {
     if (window == nullptr) return 0;
     if (OnWindowThread(window)) {
         {
-            std::lock_guard lock(window->queueMutex);
-            if (!window->alive) return 0;
+            std::lock_guard lock(window->queue.mutex);
+            if (!window->queue.alive) return 0;
         }
         return work();
     }
     SentRequest request{std::move(work)};
-    std::unique_lock lock(window->queueMutex);
-    if (!window->alive) return 0;
-    window->sent.push_back(&request);
+    std::unique_lock lock(window->queue.mutex);
+    if (!window->queue.alive) return 0;
+    window->queue.sent.push_back(&request);
     lock.unlock();
     Wake();
     lock.lock();
-    window->done.wait(lock, [&] { return request.done; });
+    window->queue.done.wait(lock, [&] { return request.done; });
     return request.result;
 }
 
@@ -56,31 +56,31 @@ void RunSentRequests(WindowState* window) {
     for (;;) {
         SentRequest* request;
         {
-            std::lock_guard lock(window->queueMutex);
-            if (window->sent.empty()) return;
-            request = window->sent.front();
-            window->sent.pop_front();
+            std::lock_guard lock(window->queue.mutex);
+            if (window->queue.sent.empty()) return;
+            request = window->queue.sent.front();
+            window->queue.sent.pop_front();
         }
         const LResult result = request->work();
         {
-            std::lock_guard lock(window->queueMutex);
+            std::lock_guard lock(window->queue.mutex);
             request->result = result;
             request->done = true;
         }
-        window->done.notify_all();
+        window->queue.done.notify_all();
     }
 }
 
 void Post(WindowState* window, std::uint32_t message, WParam wParam, LParam lParam) {
-    std::lock_guard lock(window->queueMutex);
-    if (window->alive) window->posted.push_back({window, message, wParam, lParam});
+    std::lock_guard lock(window->queue.mutex);
+    if (window->queue.alive) window->queue.posted.push_back({window, message, wParam, lParam});
 }
 
 bool TakePosted(WindowState* window, Message& message) {
-    std::lock_guard lock(window->queueMutex);
-    if (window->posted.empty()) return false;
-    message = window->posted.front();
-    window->posted.pop_front();
+    std::lock_guard lock(window->queue.mutex);
+    if (window->queue.posted.empty()) return false;
+    message = window->queue.posted.front();
+    window->queue.posted.pop_front();
     return true;
 }
 

@@ -6,36 +6,24 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "platform/raster.h"
-#include "platform/whole_scale.h"
+#include "platform/display_settings.h"
+#include "platform/presenter.h"
 #include "platform/window.h"
+#include "platform/window_fullscreen.h"
+#include "platform/window_geometry.h"
 #include "platform/window_pixels.h"
-#include "platform/window_scale.h"
+#include "platform/window_queue.h"
 
 namespace platform {
 
 using PresentClock = std::chrono::steady_clock;
-
-// A request from another thread, carried out on the window thread while the sender waits.
-struct SentRequest {
-    std::function<LResult()> work;
-    LResult result = 0;
-    bool done = false;
-};
-
-// What a window manager draws around the client area, in pixels.
-struct Frame {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    bool operator==(const Frame&) const = default;
-};
 
 struct WindowState {
     SDL_Window* sdl = nullptr;
@@ -46,45 +34,24 @@ struct WindowState {
     std::atomic<bool> invalid{false};
     std::atomic<bool> presentPending{false};
 
-    // Window thread only: the outer size asked for (0 until placed) and the frame it was fitted to,
-    // and when the last present was made.
-    int outerWidth = 0;
-    int outerHeight = 0;
-    Frame frame;
+    // Window thread only: when the last present was made; the way frames reach the screen, and
+    // what its choice rests on besides the geometry and the fullscreen switch: whether the window
+    // goes through SDL's renderer (decided when it is made) and whether the window surface, as the
+    // last present found it, takes the bitmaps' pixels as they are.
     PresentClock::time_point lastPresent;
+    std::unique_ptr<Presenter> presenter;
+    PresenterMaker presenterMadeBy = nullptr;
+    bool throughRenderer = false;
+    bool surfaceTakesOurs = true;
 
-    // Window thread only: whether the window covers its monitor, and the client area's place and
-    // size in the window it returns to, which the game keeps seeing meanwhile; and whether the
-    // window's own frame is still to come back, after the return or after the window was hidden.
-    bool fullscreen = false;
-    SDL_Rect windowed{};
-    bool frameSettling = false;
-    // Window thread only: the client area as shown, for a present that enlarges or converts it
-    // after the lock, and the enlarged picture for a surface of another format.
-    PixelBuffer shown;
-    PixelBuffer enlarged;
-    // Window thread only, where SDL can make no surface for the window: the renderer that presents
-    // instead, and the texture it draws from; or that no way worked.
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* rendered = nullptr;
-    bool cannotPresent = false;
+    // Window thread only.
+    WindowGeometry geometry;
+    FullscreenSwitch fullscreen;
+    // What the settings file holds, as last read or written.
+    DisplayChoice kept;
 
-    // Window thread only, the fullscreen toggle: until when the last switch is settling, whether
-    // the presses meanwhile ask for one more, and whether that one is the last run's fullscreen
-    // waiting for the window to be framed.
-    PresentClock::time_point switchSettled;
-    bool switchPending = false;
-    bool switchRestoring = false;
-
-    // Window thread only: the window's whole factor and what goes with it.
-    WindowScale scale;
-
-    // Guards alive, the queues and the caption; done wakes the senders.
-    std::mutex queueMutex;
-    std::condition_variable done;
-    bool alive = true;
-    std::deque<Message> posted;
-    std::deque<SentRequest*> sent;
+    WindowQueue queue;
+    std::mutex captionMutex;
     std::string caption;
 
     // The client pixels, shared between the drawing threads and the window thread (see
@@ -116,24 +83,16 @@ void FollowFrameChange(WindowState* window);
 // keeps its size.
 void KeepOwnSize(WindowState* window);
 
-// window_present.cpp
+// window_present.cpp: presents due, and the one choice of presenter (presenter.h), made when the
+// window is made and again whenever the factor, the client area's size, the playfield, fullscreen
+// or the window surface's format changes.
 int PresentWhenDue(WindowState* window);
-
-// window_renderer.cpp: where SDL can make no surface for the window. The choice, made once for a
-// new window before anything is set on it (a renderer may replace the X window); whether the
-// window's presents go there (it then never fetches a surface); a present there; and the end.
-// Where no way works, the player is told once, on stderr and in an error box.
-void ChooseRendererWhereNoSurface(WindowState* window);
-bool PresentsThroughRenderer(const WindowState* window);
-void PresentThroughRenderer(WindowState* window);
-void ForgetRenderer(WindowState* window);
+void ChoosePresenter(WindowState* window);
 
 // window_pixels.cpp: the next present sends the whole client area.
 void ChangeWhole(WindowState* window);
 
-// window_fullscreen.cpp: F11 and Alt+Enter switch between the window and fullscreen. A press
-// while the last switch settles is kept for after it; presses then cancel out in pairs.
-bool IsFullscreenToggle(const SDL_KeyboardEvent& key);
+// window_fullscreen.cpp: switches between the window and fullscreen (see window_fullscreen.h).
 void ToggleFullscreen(WindowState* window);
 // Makes a switch kept for later once it is due. Returns how long the message loop may wait
 // before it must come back for one.
@@ -146,24 +105,21 @@ void FollowFraming(WindowState* window);
 bool WindowManagerRuns(const WindowState* window);
 // Placing the window returns it from fullscreen first.
 void LeaveFullscreen(WindowState* window);
-// A window position as a client point: where fullscreen shows the client area enlarged, the
-// pixel of the client area under it.
+// A window position as a client point: where the client area is shown enlarged, the pixel of the
+// client area under it, as the presenter places it.
 void ToClientPoint(const WindowState* window, int& x, int& y);
-void PresentEnlarged(WindowState* window, SDL_Surface* surface);
-// The client area as shown, into window->shown, under the lock.
-void CopyShown(WindowState* window);
 
-// window_scale.cpp: Ctrl+Plus and Ctrl+Minus step the window's whole factor, F12 takes a
-// screenshot; true for a press of theirs, which goes no further.
+// window_keys.cpp: the display keys (F11, Alt+Enter, Ctrl+Plus, Ctrl+Minus, F12); true for a press
+// of theirs, which goes no further.
 bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key);
-// The client area's size, the game's, whatever the window shows.
-ClientSize ClientSizeAtOne(const WindowState* window);
+
+// window_scale.cpp: the window's whole factor one step up or down (not in fullscreen), kept for
+// the next run.
+void StepFactor(WindowState* window, int step);
 // Sizes the window for a client area of that size at the window's factor.
 void SizeClient(WindowState* window, int width, int height);
-// Whether a present enlarges the client area (fullscreen, or a factor above 1), and where it
-// lands on the window's area of the size given.
-bool ShowsEnlarged(const WindowState* window);
-WholeScale ShownPlacement(const WindowState* window, int areaWidth, int areaHeight);
+// How the client area is laid on the window now.
+ShownLayout LayoutOf(const WindowState* window);
 // Work on a short-lived thread of its own, which FinishDisplayWrites waits for.
 void RunInBackground(std::function<void()> work);
 // At the window's end: screenshots and settings still being written get a moment to finish; true

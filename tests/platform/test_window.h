@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 
+#include <gtest/gtest.h>
+
 #include <future>
+#include <string>
 #include <thread>
 
 #include "platform/window.h"
+#include "platform/window_state.h"
 
 namespace testing_support {
 
@@ -57,6 +61,18 @@ inline void PressKey(platform::WindowHandle window, SDL_Keycode key, Uint16 mod 
         platform::SendMessage(window, platform::wmUser, 0, 0);
     } while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0);
     platform::SendMessage(window, platform::wmUser, 0, 0);
+}
+
+// The ways to the screen a window test runs through, as VANTORBEL_PRESENTER chooses them: the
+// window's own choice among the kinds that draw on the CPU, and SDL's renderer, which on the dummy
+// driver is a software one drawing into the window surface too.
+inline const char* const presenterChoices[] = {nullptr, "texture"};
+inline std::string PresenterName(const ::testing::TestParamInfo<const char*>& info) {
+    return info.param == nullptr ? "Cpu" : "Texture";
+}
+inline bool ThroughRenderer(platform::WindowHandle window) {
+    return platform::RunOnWindowThread(
+               window, [window] { return platform::LResult(window->throughRenderer); }) != 0;
 }
 
 }  // namespace testing_support

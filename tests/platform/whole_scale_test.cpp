@@ -9,6 +9,7 @@ namespace {
 using platform::FitWholeScale;
 using platform::PixelArea;
 using platform::PixelBuffer;
+using platform::PixelRect;
 using platform::WholeScale;
 
 TEST(WholeScale, TheLargestWholeFactorThatFitsIsCentred) {
@@ -50,16 +51,17 @@ std::uint32_t Expected(const PixelBuffer& picture, const WholeScale& placement, 
         .pixels[std::size_t(py / placement.factor) * picture.width + px / placement.factor];
 }
 
+constexpr int areaWidth = 40, areaHeight = 30, pitch = 43;  // rows end in 3 pixels not ours
+constexpr std::uint32_t untouched = 0xDEADBEEF;
+// A picture of 7 x 5 placed on that area: eight inside; two cut mid-square, on the left and top,
+// then on the right and bottom; three wholly outside.
+constexpr WholeScale placements[] = {
+    {1, 0, 0}, {1, 33, 25}, {2, 13, 10}, {3, 9, 7},  {4, 6, 5},  {5, 2, 2},     {6, 4, 0},
+    {7, 0, 0}, {2, -3, -1}, {3, 30, 22}, {1, -7, 0}, {2, 40, 0}, {4, -30, -20},
+};
+
 TEST(WholeScale, EveryPixelBecomesASquareAndEverythingElseIsBlack) {
     const PixelBuffer picture = Numbered(7, 5);
-    constexpr int areaWidth = 40, areaHeight = 30, pitch = 43;  // rows end in 3 pixels not ours
-    constexpr std::uint32_t untouched = 0xDEADBEEF;
-    // Eight inside; two cut mid-square, on the left and top, then on the right and bottom; three
-    // wholly outside (all black).
-    const WholeScale placements[] = {
-        {1, 0, 0}, {1, 33, 25}, {2, 13, 10}, {3, 9, 7},  {4, 6, 5},  {5, 2, 2},     {6, 4, 0},
-        {7, 0, 0}, {2, -3, -1}, {3, 30, 22}, {1, -7, 0}, {2, 40, 0}, {4, -30, -20},
-    };
     for (const WholeScale& placement : placements) {
         std::vector<std::uint32_t> pixels(std::size_t(pitch) * areaHeight, untouched);
         platform::DrawWholeScaled(picture, placement,
@@ -76,6 +78,42 @@ TEST(WholeScale, EveryPixelBecomesASquareAndEverythingElseIsBlack) {
         }
         EXPECT_EQ(wrong, 0) << "factor " << placement.factor << " at " << placement.left << ","
                             << placement.top;
+    }
+}
+
+// What changed of the picture is drawn alone: its squares as the whole would have them, every
+// other pixel of the area as it was, and the part of the area drawn said.
+TEST(WholeScale, APartDrawsItsOwnSquaresAndNothingElse) {
+    const PixelBuffer picture = Numbered(7, 5);
+    const PixelRect parts[] = {
+        {2, 1, 5, 4}, {0, 0, 7, 5}, {6, 4, 7, 5}, {-2, -1, 3, 9}, {3, 2, 3, 4}};
+    for (const WholeScale& placement : placements) {
+        for (const PixelRect& part : parts) {
+            std::vector<std::uint32_t> pixels(std::size_t(pitch) * areaHeight, untouched);
+            const PixelRect drawn = platform::DrawWholeScaledPart(
+                picture, placement, part, PixelArea{pixels.data(), areaWidth, areaHeight, pitch});
+            PixelRect changed;
+            int wrong = 0;
+            for (int y = 0; y < areaHeight; ++y) {
+                for (int x = 0; x < pitch; ++x) {
+                    const int px = (x - placement.left) / placement.factor;
+                    const int py = (y - placement.top) / placement.factor;
+                    const bool inPart = x < areaWidth && x >= placement.left &&
+                                        y >= placement.top && px >= part.left && px < part.right &&
+                                        py >= part.top && py < part.bottom && px < picture.width &&
+                                        py < picture.height;
+                    const std::uint32_t want =
+                        inPart ? Expected(picture, placement, x, y) : untouched;
+                    wrong += pixels[std::size_t(y) * pitch + x] != want;
+                    if (inPart) changed = platform::Union(changed, {x, y, x + 1, y + 1});
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "factor " << placement.factor << " at " << placement.left << ","
+                                << placement.top << ", part from " << part.left << "," << part.top;
+            EXPECT_TRUE(drawn == changed || (drawn.IsEmpty() && changed.IsEmpty()))
+                << "factor " << placement.factor << " at " << placement.left << "," << placement.top
+                << ", part from " << part.left << "," << part.top;
+        }
     }
 }
 

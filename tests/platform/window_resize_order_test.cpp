@@ -57,12 +57,13 @@ struct Model {
     }
 };
 
-class WindowResizeOrderTest : public ::testing::Test {
+class WindowResizeOrderTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         windowThread.emplace("order", Proc);
         window = windowThread->Handle();
         ASSERT_NE(window, nullptr) << WindowSystemError();
+        ASSERT_EQ(testing_support::ThroughRenderer(window), GetParam() != nullptr);
         SetWindowPos(window, 0, 0, width, height);
         back = CreateBitmap(width, height);
         ShareWithWindow(*back, window);
@@ -132,8 +133,8 @@ class WindowResizeOrderTest : public ::testing::Test {
     int WrongOnSurface() {
         int wrong = 0;
         RunOnWindowThread(window, [&] {
-            if (window->fullscreen) return LResult(0);
-            const int factor = window->scale.factor;
+            if (window->fullscreen.IsOn()) return LResult(0);
+            const int factor = window->geometry.factor;
             const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
             if (surface == nullptr || surface->w != model.clientWidth * factor ||
                 surface->h != model.clientHeight * factor)
@@ -151,9 +152,11 @@ class WindowResizeOrderTest : public ::testing::Test {
     }
 
     bool SwitchSettled() {
-        return RunOnWindowThread(window, [this] { return LResult(!window->switchPending); }) != 0;
+        return RunOnWindowThread(window, [this] { return LResult(!window->fullscreen.Waits()); }) !=
+               0;
     }
 
+    ScopedVariable presenterVariable{"VANTORBEL_PRESENTER", GetParam()};
     std::optional<TestWindow> windowThread;
     WindowHandle window = nullptr;
     BitmapHandle back = nullptr;
@@ -167,7 +170,7 @@ class WindowResizeOrderTest : public ::testing::Test {
     ScopedVariable configVariable{"XDG_CONFIG_HOME", (home.Path() / "config").c_str()};
 };
 
-TEST_F(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplaceIt) {
+TEST_P(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplaceIt) {
     std::mt19937 random(7);
     auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -227,5 +230,9 @@ TEST_F(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
     EXPECT_EQ(wrongAtChange, 0);
     EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface() == 0; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Presenters, WindowResizeOrderTest,
+                         ::testing::ValuesIn(testing_support::presenterChoices),
+                         testing_support::PresenterName);
 
 }  // namespace

@@ -46,7 +46,7 @@ ColorRef Numbered(int x, int y) {
 
 // A window of 320 x 240 at (0, 0), three times of which fit the display, showing Numbered, in a
 // home of its own.
-class WindowScaleTest : public ::testing::Test {
+class WindowScaleTest : public ::testing::TestWithParam<const char*> {
   protected:
     static constexpr int width = 320, height = 240;
 
@@ -54,6 +54,7 @@ class WindowScaleTest : public ::testing::Test {
         windowThread.emplace("scaled", Proc);
         window = windowThread->Handle();
         ASSERT_NE(window, nullptr) << WindowSystemError();
+        ASSERT_EQ(testing_support::ThroughRenderer(window), GetParam() != nullptr);
         SetWindowPos(window, 0, 0, width, height);
         const DeviceContext screen = DeviceContext::OfWindow(window);
         for (int y = 0; y < height; ++y)
@@ -112,6 +113,30 @@ class WindowScaleTest : public ::testing::Test {
         return WaitUntil([] { return FinishDisplayWrites(); });
     }
 
+    // Pixels of a surface of the size given that are not the picture placed there on black.
+    int WrongOnSurface(int surfaceWidth, int surfaceHeight, const WholeScale& placement) {
+        int wrong = 0;
+        RunOnWindowThread(window, [&] {
+            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+            if (surface == nullptr || surface->w != surfaceWidth || surface->h != surfaceHeight)
+                return LResult(wrong = -1);
+            for (int y = 0; y < surface->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < surface->w; ++x) {
+                    const int pictureX = (x - placement.left) / placement.factor;
+                    const int pictureY = (y - placement.top) / placement.factor;
+                    const bool inside = x >= placement.left && y >= placement.top &&
+                                        pictureX < width && pictureY < height;
+                    wrong += (row[x] & 0xFFFFFF) !=
+                             (inside ? SwapRedBlue(Numbered(pictureX, pictureY)) : 0u);
+                }
+            }
+            return LResult(0);
+        });
+        return wrong;
+    }
+
     bool ShowsAt(int factor) {
         return WaitUntil([&] {
             return WindowSize() == std::pair(width * factor, height * factor) &&
@@ -123,11 +148,12 @@ class WindowScaleTest : public ::testing::Test {
     ScopedVariable homeVariable{"HOME", home.Path().c_str()};
     ScopedVariable configVariable{"XDG_CONFIG_HOME", (home.Path() / "config").c_str()};
     const std::filesystem::path settings = home.Path() / "config/vantorbel/display.conf";
+    ScopedVariable presenterVariable{"VANTORBEL_PRESENTER", GetParam()};
     std::optional<TestWindow> windowThread;
     WindowHandle window = nullptr;
 };
 
-TEST_F(WindowScaleTest, ControlPlusAndMinusStepTheFactorAndTheGameSeesNoChange) {
+TEST_P(WindowScaleTest, ControlPlusAndMinusStepTheFactorAndTheGameSeesNoChange) {
     ASSERT_TRUE(ShowsAt(1));
     Press(SDLK_EQUALS, KMOD_LCTRL);
     EXPECT_TRUE(ShowsAt(2));
@@ -169,7 +195,7 @@ TEST_F(WindowScaleTest, ControlPlusAndMinusStepTheFactorAndTheGameSeesNoChange) 
     }));
 }
 
-TEST_F(WindowScaleTest, FullscreenFromAFactorComesBackToItAndIgnoresTheFactorKeys) {
+TEST_P(WindowScaleTest, FullscreenFromAFactorComesBackToItAndIgnoresTheFactorKeys) {
     Press(SDLK_EQUALS, KMOD_LCTRL);
     ASSERT_TRUE(ShowsAt(2));
     Press(SDLK_F11);
@@ -187,7 +213,25 @@ TEST_F(WindowScaleTest, FullscreenFromAFactorComesBackToItAndIgnoresTheFactorKey
     }));
 }
 
-TEST_F(WindowScaleTest, TheKeptChoiceComesBackFittedToTheScreen) {
+// Three times 320 x 240 fits 1024 x 768; the 200 columns play draws are centred, the mouse reads
+// the same placement.
+TEST_P(WindowScaleTest, FullscreenShowsThePictureFittedWithPlayCentredAndTheMouseFollows) {
+    SetWindowPlayfield(window, 200);
+    Press(SDLK_RETURN, KMOD_LALT);
+    const WholeScale placement{3, (1024 - 200 * 3) / 2, (768 - 240 * 3) / 2};
+    EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface(1024, 768, placement) == 0; }));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window->sdlId;
+    motion.motion.x = placement.left + 3 * 100 + 2;
+    motion.motion.y = placement.top + 3 * 60 + 1;
+    SDL_PushEvent(&motion);
+    EXPECT_TRUE(WaitUntil([] { return lastMouseMove == ((60 << 16) | 100); }));
+    Press(SDLK_F11);
+    EXPECT_TRUE(ShowsAt(1));
+}
+
+TEST_P(WindowScaleTest, TheKeptChoiceComesBackFittedToTheScreen) {
     const struct {
         std::string file;
         int factor;
@@ -216,7 +260,7 @@ TEST_F(WindowScaleTest, TheKeptChoiceComesBackFittedToTheScreen) {
     }
 }
 
-TEST_F(WindowScaleTest, TheFileEndsAsTheLastOfManyQuickPressesLeftIt) {
+TEST_P(WindowScaleTest, TheFileEndsAsTheLastOfManyQuickPressesLeftIt) {
     // Each round flips between 1 and 2 many times and ends on the other: an older write landing
     // last shows as the wrong one.
     for (int round = 0; round < 10; ++round) {
@@ -233,7 +277,7 @@ TEST_F(WindowScaleTest, TheFileEndsAsTheLastOfManyQuickPressesLeftIt) {
     }
 }
 
-TEST_F(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
+TEST_P(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
     Press(SDLK_EQUALS, KMOD_LCTRL);
     ASSERT_TRUE(ShowsAt(2));
     ASSERT_TRUE(WaitUntil([&] {  // the factor's own write is over
@@ -274,5 +318,9 @@ TEST_F(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
     EXPECT_EQ(shots, 1);
     EXPECT_FALSE(std::filesystem::exists(settings));  // a screenshot changes no setting
 }
+
+INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaleTest,
+                         ::testing::ValuesIn(testing_support::presenterChoices),
+                         testing_support::PresenterName);
 
 }  // namespace

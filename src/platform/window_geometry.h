@@ -1,0 +1,35 @@
+// Inside the platform only: the window's geometry as the window thread keeps it.
+#pragma once
+
+namespace platform {
+
+// What a window manager draws around the client area, in pixels.
+struct Frame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const Frame&) const = default;
+};
+
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Window thread only.
+struct WindowGeometry {
+    // The outer size asked for (0 until placed) and the frame it was fitted to.
+    int outerWidth = 0;
+    int outerHeight = 0;
+    Frame frame;
+    // The client area's size at 1, the game's, whatever the window shows: the window's own size
+    // while it shows the client area at 1 in a window (a window manager may resize it), else the
+    // size last asked for.
+    ClientSize client;
+    // The window shows the client area enlarged factor times (the window is factor times as
+    // large).
+    int factor = 1;
+    // The columns of the client area from its left edge that play draws, which fullscreen centres;
+    // 0 for all of them.
+    int playfieldWidth = 0;
+};
+
+}  // namespace platform
