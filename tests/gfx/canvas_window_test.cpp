@@ -40,7 +40,7 @@ void ClearAndSettle() {
 }
 
 platform::ColorRef ScreenPixel(int x, int y) {
-    return platform::GetPixel(DeviceContext::OfWindow(nullptr), x, y);
+    return platform::GetPixel(platform::WindowContext(nullptr), x, y);
 }
 platform::ColorRef BackBufferPixel(int x, int y) {
     return platform::GetPixel(screenDC, x, y);
@@ -109,7 +109,7 @@ TEST(CanvasOnWindow, WindowKeepsABoundPutWhatEverTheBackBufferGoesThrough) {
     platform::BitmapHandle mirror = platform::CreateBitmap(64, 64);
     const DeviceContext mirrorDC = DeviceContext::OfBitmap(mirror);
     const DeviceContext source = DeviceContext::OfBitmap(canvas.Bitmap());
-    ASSERT_TRUE(platform::StretchBltMirrored(DeviceContext::OfWindow(nullptr), mirrorDC, 3, 4, 8, 6,
+    ASSERT_TRUE(platform::StretchBltMirrored(platform::WindowContext(nullptr), mirrorDC, 3, 4, 8, 6,
                                              source, 0, 0, 8, 6, platform::srcCopy));
     platform::DeleteBitmap(mirror);
     EXPECT_EQ(ScreenPixel(3, 4), put);
@@ -155,7 +155,7 @@ TEST(CanvasOnWindow, CreateBlankCapturesTheBackBufferWhenBoundAndTheScreenWhenNo
     StartWindowOnce();
     ClearAndSettle();
     platform::SetPixel(screenDC, 7, 9, 0x00000011);
-    platform::SetPixel(DeviceContext::OfWindow(nullptr), 7, 9, 0x00000022);
+    platform::SetPixel(platform::WindowContext(nullptr), 7, 9, 0x00000022);
     Canvas bound, unbound;
     bound.Bind();
     EXPECT_EQ(bound.CreateBlank(0, 0, 512, 474), 1);
