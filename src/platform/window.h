@@ -128,6 +128,9 @@ DeviceContext WindowContext(WindowHandle window);
 // window's mirror (see StretchBltMirrored). Call it once, before another thread has the bitmap;
 // one window shares a bitmap.
 void ShareWithWindow(Bitmap& bitmap, WindowHandle window);
+// Whether a present has sent everything drawn into the window so far (or there is no window);
+// for tests.
+bool ShowsAllDrawn(WindowHandle window);
 
 // The first width columns of the client area are what play draws: fullscreen centres them on the
 // screen, rather than the whole client area.

@@ -125,6 +125,7 @@ PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
 
 void WindowPixels::CopyShownTo(PixelBuffer& buffer) {
     CopyPictureTo(buffer);
+    changed = {};
     presentedTo = {};
 }
 
@@ -170,6 +171,11 @@ void CopyShown(WindowState* window) {
 DeviceContext WindowContext(WindowHandle window) {
     WindowState* state = Resolve(window);
     return DeviceContext::OfHolder(state != nullptr ? &state->pixels : nullptr);
+}
+
+bool ShowsAllDrawn(WindowHandle window) {
+    const WindowPixelsLock lock(window);
+    return lock.Pixels() == nullptr || !lock->HasChanged();
 }
 
 void ShareWithWindow(Bitmap& bitmap, WindowHandle window) {

@@ -95,6 +95,8 @@ class WindowPixels final : public PixelHolder {
 
     // The client area; empty when there is no window.
     PixelRect Bounds() const;
+    // Whether anything drawn waits for a present.
+    bool HasChanged() const { return !changed.IsEmpty(); }
 
     // --- Window thread, with the lock held ------------------------------------------------------
 

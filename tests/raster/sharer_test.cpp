@@ -1,6 +1,7 @@
 // What every raster operation tells those who share its pixels: each sharer's lock once around
-// the whole operation (taken in the order the operation names its pixels, let go the other way), and around every write into a shared bitmap the call before it and the call
-// after it, with where it drew. Checked with sharers of the test's own, without a window.
+// the whole operation (taken in the order the operation names its pixels, let go the other way),
+// and around every write into a shared bitmap the call before it and the call after it, with where
+// it drew. Checked with sharers of the test's own, without a window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -116,40 +117,53 @@ TEST_F(SharerTest, EveryOperationLocksOnceAndTellsWhereItWrote) {
         Log expected;
     };
     const Case cases[] = {
-        {"pixel", [&] { SetPixel(Dc(shared), 2, 3, 0x123456); },
+        {"pixel",
+         [&] { SetPixel(Dc(shared), 2, 3, 0x123456); },
          {"sharer lock", "sharer before shared", "sharer after shared 2,3-3,4", "sharer unlock"}},
-        {"pixel outside", [&] { SetPixel(Dc(shared), 8, 0, 0x123456); },
+        {"pixel outside",
+         [&] { SetPixel(Dc(shared), 8, 0, 0x123456); },
          {"sharer lock", "sharer unlock"}},
         {"pixel read", [&] { GetPixel(Dc(shared), 1, 1); }, {"sharer lock", "sharer unlock"}},
-        {"fill, clipped", [&] { FillBlack(Dc(shared), -1, 1, 4, 9); },
+        {"fill, clipped",
+         [&] { FillBlack(Dc(shared), -1, 1, 4, 9); },
          {"sharer lock", "sharer before shared", "sharer after shared 0,1-3,6", "sharer unlock"}},
-        {"copy in, clipped", [&] { BitBlt(Dc(shared), 5, 4, 4, 4, Dc(plain), 0, 0, srcAnd); },
+        {"copy in, clipped",
+         [&] { BitBlt(Dc(shared), 5, 4, 4, 4, Dc(plain), 0, 0, srcAnd); },
          {"sharer lock", "sharer before shared", "sharer after shared 5,4-8,6", "sharer unlock"}},
         {"copy in, cut by its source",
          [&] { BitBlt(Dc(shared), 0, 0, 8, 6, Dc(plain), 3, 4, srcPaint); },
          {"sharer lock", "sharer before shared", "sharer after shared 0,0-5,2", "sharer unlock"}},
-        {"copy out", [&] { BitBlt(Dc(plain), 0, 0, 4, 4, Dc(shared), 0, 0, srcCopy); },
+        {"copy out",
+         [&] { BitBlt(Dc(plain), 0, 0, 4, 4, Dc(shared), 0, 0, srcCopy); },
          {"sharer lock", "sharer unlock"}},
         {"copy between two it shares, one lock",
          [&] { BitBlt(Dc(shared), 1, 1, 2, 2, Dc(other), 0, 0, srcCopy); },
          {"sharer lock", "sharer before shared", "sharer after shared 1,1-3,3", "sharer unlock"}},
-        {"copy onto itself", [&] { BitBlt(Dc(shared), 1, 0, 3, 2, Dc(shared), 0, 0, srcCopy); },
+        {"copy onto itself",
+         [&] { BitBlt(Dc(shared), 1, 0, 3, 2, Dc(shared), 0, 0, srcCopy); },
          {"sharer lock", "sharer before shared", "sharer after shared 1,0-4,2", "sharer unlock"}},
-        {"stretch", [&] { StretchBlt(Dc(shared), -2, 1, 16, 3, Dc(plain), 0, 0, 8, 6, srcCopy); },
+        {"stretch",
+         [&] { StretchBlt(Dc(shared), -2, 1, 16, 3, Dc(plain), 0, 0, 8, 6, srcCopy); },
          {"sharer lock", "sharer before shared", "sharer after shared 0,1-8,4", "sharer unlock"}},
-        {"whole copy", [&] { BitBlt(Dc(shared), 0, 2, 8, 6, Dc(plain), 0, 0, srcCopy); },
+        {"whole copy",
+         [&] { BitBlt(Dc(shared), 0, 2, 8, 6, Dc(plain), 0, 0, srcCopy); },
          {"sharer lock", "sharer before shared", "sharer after shared 0,0-8,6", "sharer unlock"}},
-        {"refused", [&] { BitBlt(Dc(shared), 0, 0, 2, 2, DeviceContext(), 0, 0, srcCopy); },
+        {"refused",
+         [&] { BitBlt(Dc(shared), 0, 0, 2, 2, DeviceContext(), 0, 0, srcCopy); },
          {"sharer lock", "sharer unlock"}},
-        {"bitmap copied", [&] { DeleteBitmap(CopyBitmap(*shared)); },
+        {"bitmap copied",
+         [&] { DeleteBitmap(CopyBitmap(*shared)); },
          {"sharer lock", "sharer unlock"}},
         {"rows read", [&] { RowReader rows(*shared); }, {"sharer lock", "sharer unlock"}},
-        {"rows written", [&] { RowWriter rows(*shared); },
+        {"rows written",
+         [&] { RowWriter rows(*shared); },
          {"sharer lock", "sharer before shared", "sharer after shared 0,0-8,6", "sharer unlock"}},
-        {"holder's pixels", [&] { SetPixel(held, 7, 5, 0x123456); },
+        {"holder's pixels",
+         [&] { SetPixel(held, 7, 5, 0x123456); },
          {"holder lock", "holder pixels", "holder before own", "holder after own 7,5-8,6",
           "holder unlock"}},
-        {"holder's pixels read", [&] { GetPixel(held, 7, 5); },
+        {"holder's pixels read",
+         [&] { GetPixel(held, 7, 5); },
          {"holder lock", "holder pixels", "holder unlock"}},
         {"mirrored, lent: the holder is not told of the write it was lent",
          [&] { StretchBltMirrored(held, Dc(mirror), 6, 4, 4, 3, Dc(plain), 0, 0, 4, 3, srcCopy); },
@@ -181,11 +195,11 @@ TEST_F(SharerTest, AMirroredCopyTheHolderDoesNotTakeIsDrawnIntoBoth) {
     holder.lends = false;
     StretchBltMirrored(DeviceContext::OfHolder(&holder), Dc(mirror), 6, 4, 4, 3, Dc(plain), 0, 0, 4,
                        3, srcCopy);
-    EXPECT_EQ(log, (Log{"holder lock", "sharer lock", "holder lend mirror 6,4-10,7",
-                        "holder pixels", "holder before mirror", "sharer before mirror",
-                        "holder after mirror 6,4-8,6", "sharer after mirror 6,4-8,6",
-                        "holder before own", "holder after own 6,4-8,6", "sharer unlock",
-                        "holder unlock"}));
+    EXPECT_EQ(log,
+              (Log{"holder lock", "sharer lock", "holder lend mirror 6,4-10,7", "holder pixels",
+                   "holder before mirror", "sharer before mirror", "holder after mirror 6,4-8,6",
+                   "sharer after mirror 6,4-8,6", "holder before own", "holder after own 6,4-8,6",
+                   "sharer unlock", "holder unlock"}));
 }
 
 }  // namespace
