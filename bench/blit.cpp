@@ -1,5 +1,6 @@
 // The frame's unstretched copies (512 x 474, copy, AND and OR) beside a plain memcpy of the same
-// bytes, so the raster code can be judged against the memory bandwidth of the machine it runs on.
+// bytes, so the raster code can be judged against the memory bandwidth of the machine it runs on;
+// and a sprite's two small copies, where what every operation costs besides its pixels shows.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -73,9 +74,33 @@ void BM_BlitPaint(benchmark::State& state) {
     Blit(state, platform::srcPaint);
 }
 
+// A 32 x 32 sprite's mask with AND and its picture with OR into the frame, as a frame of play draws
+// each of its sprites.
+void BM_BlitSprite(benchmark::State& state) {
+    Frames frames;
+    platform::BitmapHandle mask = platform::CreateBitmap(32, 32);
+    platform::BitmapHandle sprite = platform::CreateBitmap(32, 32);
+    const auto to = platform::DeviceContext::OfBitmap(frames.destination);
+    // As in play, the frame is one of the two pictures the scroll pair remembers.
+    platform::BitBlt(to, 0, 0, frameWidth, frameHeight,
+                     platform::DeviceContext::OfBitmap(frames.source), 0, 0, platform::srcCopy);
+    int x = 0;
+    for (auto _ : state) {
+        x = (x + 37) % (frameWidth - 32);
+        platform::BitBlt(to, x, x % (frameHeight - 32), 32, 32,
+                         platform::DeviceContext::OfBitmap(mask), 0, 0, platform::srcAnd);
+        platform::BitBlt(to, x, x % (frameHeight - 32), 32, 32,
+                         platform::DeviceContext::OfBitmap(sprite), 0, 0, platform::srcPaint);
+        benchmark::ClobberMemory();
+    }
+    platform::DeleteBitmap(mask);
+    platform::DeleteBitmap(sprite);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_BlitCopy);
 BENCHMARK(BM_BlitAnd);
 BENCHMARK(BM_BlitPaint);
+BENCHMARK(BM_BlitSprite);

@@ -105,7 +105,7 @@ BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
 // Its two halves: the copy into the window's visible pixels, and the one into the back buffer.
 void BM_PresentToWindow(benchmark::State& state) {
     if (!SceneOrSkip(state)) return;
-    const platform::DeviceContext window = platform::DeviceContext::OfWindow(mainWindow);
+    const platform::DeviceContext window = platform::WindowContext(mainWindow);
     for (auto _ : state) frameCanvas.Render(0, -14, 0, 0, platform::srcCopy, &window);
 }
 BENCHMARK(BM_PresentToWindow)->Unit(benchmark::kMicrosecond);

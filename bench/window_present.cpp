@@ -75,9 +75,10 @@ void DrawAndPresent(benchmark::State& state) {
         state.ResumeTiming();
         {
             WindowPixelsLock lock(window);
-            Bitmap* visible = lock->Visible(true);
+            Bitmap* visible = lock->Pixels();
             for (int y = 0; y < visible->Height(); ++y)
                 std::fill_n(Row(*visible, y), visible->Width(), shade);
+            lock->AfterWrite(*visible, lock->Bounds());
         }
         ++shade;
         RoundTrip(window);

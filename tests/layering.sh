@@ -5,7 +5,8 @@
 # own; SDL is included only by the platform, its tests (they plug in SDL's virtual pads) and the
 # minimal program the benchmarks measure the game against; a header private to the platform (its
 # first line begins with the marker given) is included only by the platform, its tests and the
-# benchmarks.
+# benchmarks. The raster core, and its tests under tests/raster, include of the platform only the
+# raster core and the rectangle it speaks: nothing of the window.
 #
 #   layering.sh <source dir> <private header marker>
 set -euo pipefail
@@ -15,6 +16,17 @@ cd "$root"
 
 declare -A rank=([platform]=0 [host]=1 [gfx]=2 [combat]=3 [game]=4)
 
+raster_core=(src/platform/raster.h src/platform/raster.cpp src/platform/raster_core.h
+    src/platform/scroll_pair.h src/platform/scroll_pair.cpp)
+raster_headers=(platform/raster.h platform/raster_core.h platform/scroll_pair.h
+    platform/pixel_rect.h)
+
+is_one_of() {
+    local candidate
+    for candidate in "${@:2}"; do [[ $1 == "$candidate" ]] && return 0; done
+    return 1
+}
+
 private=()
 for header in src/platform/*.h; do
     IFS= read -r first <"$header" || true
@@ -22,9 +34,7 @@ for header in src/platform/*.h; do
 done
 
 is_private() {
-    local candidate
-    for candidate in "${private[@]}"; do [[ $1 == "$candidate" ]] && return 0; done
-    return 1
+    is_one_of "$1" "${private[@]}"
 }
 
 # The layer a file belongs to, or nothing for the tools, benchmarks, fuzz targets and test support.
@@ -56,8 +66,12 @@ while IFS= read -r -d '' file; do
             fault "$where" "SDL is included only inside the platform: $included"
         fi
         if is_private "$included" && [[ $file != src/platform/* && $file != tests/platform/* &&
-            $file != bench/* ]]; then
+            $file != tests/raster/* && $file != bench/* ]]; then
             fault "$where" "$included is private to the platform"
+        fi
+        if { is_one_of "$file" "${raster_core[@]}" || [[ $file == tests/raster/* ]]; } &&
+            [[ $top == platform ]] && ! is_one_of "$included" "${raster_headers[@]}"; then
+            fault "$where" "the raster core includes nothing of the platform but itself: $included"
         fi
         if [[ -n $layer && $included == */* && -n ${rank[$top]+set} ]] &&
             ((rank[$top] > rank[$layer])); then

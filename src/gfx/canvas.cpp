@@ -38,7 +38,7 @@ void Canvas::ReplaceBitmap(platform::BitmapHandle next) {
 }
 
 DeviceContext Canvas::WindowContext() const {
-    return DeviceContext::OfWindow(window);
+    return platform::WindowContext(window);
 }
 
 int Canvas::CreateBlank(int x, int y, int w, int h) {

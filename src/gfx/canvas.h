@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/raster.h"
+#include "platform/window.h"
 
 class Canvas {
   public:

@@ -64,8 +64,8 @@ platform::LResult ScreenWindowProc(platform::WindowHandle window, std::uint32_t 
             screenDC = platform::DeviceContext::OfBitmap(backBuffer);
             return 0;
         case platform::wmPaint:
-            platform::BitBlt(platform::DeviceContext::OfWindow(window), 0, 0, screenWidth,
-                             screenHeight, screenDC, 0, 0, platform::srcCopy);
+            platform::BitBlt(platform::WindowContext(window), 0, 0, screenWidth, screenHeight,
+                             screenDC, 0, 0, platform::srcCopy);
             windowReady = 1;
             return 0;
         case platform::wmDestroy:

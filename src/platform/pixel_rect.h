@@ -27,4 +27,10 @@ inline PixelRect Union(const PixelRect& a, const PixelRect& b) {
             a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
 }
 
+// The rectangle both hold, as the sides of each bound it: empty where they do not meet.
+inline PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
 }  // namespace platform

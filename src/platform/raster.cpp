@@ -2,66 +2,53 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <climits>
 #include <cstring>
 #include <new>
-#include <optional>
 
 #include "platform/raster_core.h"
 #include "platform/scroll_pair.h"
-#include "platform/window_pixels.h"
-#include "platform/window_state.h"
 
 namespace platform {
 
 namespace {
 
 std::atomic<std::size_t> liveBitmaps{0};
-std::atomic<std::uint64_t> lastSerial{0};
 
-// The pixels behind a device context for the length of one operation: a memory bitmap as it is,
-// or the window's visible pixels. The window's pixels are locked for a window context and for a
-// bitmap shared with the window, once for both sides of a copy: every window context and every
-// shared bitmap means the one main window. Before a shared bitmap is written, the window takes
-// back what it lent it; as a mirror, the mirrored copy sees to that itself.
-class Target {
-  public:
-    enum Use { reading, writing, mirroring };
-    Target(const DeviceContext& context, Use use, Target* sharing = nullptr) : use(use) {
-        WindowHandle window = context.Window();
-        if (!context.IsWindow()) {
-            bitmap = context.Bitmap();
-            if (bitmap == nullptr || RasterCore::SharedWith(*bitmap) == nullptr) return;
-            window = RasterCore::SharedWith(*bitmap);
-        }
-        WindowState* state = Resolve(window);
-        if (sharing != nullptr && sharing->state == state && sharing->pixels != nullptr) {
-            pixels = sharing->pixels;
-        } else {
-            own.emplace(state);
-            pixels = own->Pixels();
-        }
-        this->state = state;
-        if (pixels != nullptr && bitmap != nullptr && use == writing)
-            pixels->TakeBackFromMirror(*bitmap);
+// The pixels behind a device context for the length of one operation, under its SharerLock: a
+// bitmap as it is, or a holder's, all its own again; null where there are none.
+Bitmap* Pixels(const DeviceContext& context) {
+    Bitmap* bitmap = context.Bitmap();
+    if (context.IsHolder())
+        bitmap = context.Holder() != nullptr ? context.Holder()->Pixels() : nullptr;
+    return bitmap != nullptr && !bitmap->IsEmpty() ? bitmap : nullptr;
+}
+
+// The write scope, the one way into a bitmap's pixels, in two halves: before the pixels change,
+// every sharer takes back what it keeps of them; after, each hears where they changed. A write made
+// by or for one of them (by), which knows, is not told to it.
+void BeforeWrite(Bitmap& bitmap, const BitmapSharer* by) {
+    for (int i = 0; i < Bitmap::maxSharers; ++i) {
+        BitmapSharer* sharer = RasterCore::Sharer(bitmap, i);
+        if (sharer == nullptr) return;
+        if (sharer != by) sharer->BeforeWrite(bitmap);
     }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-    Bitmap* Pixels() {
-        Bitmap* target = bitmap;
-        if (target == nullptr && pixels != nullptr) target = pixels->Visible(use != reading);
-        return target != nullptr && !target->IsEmpty() ? target : nullptr;
+}
+void AfterWrite(Bitmap& bitmap, const PixelRect& area, const BitmapSharer* by) {
+    for (int i = 0; i < Bitmap::maxSharers; ++i) {
+        BitmapSharer* sharer = RasterCore::Sharer(bitmap, i);
+        if (sharer == nullptr) return;
+        if (sharer != by) sharer->AfterWrite(bitmap, area);
     }
-    // The window's pixels this operation holds, if any.
-    WindowPixels* Window() const { return pixels; }
-
-  private:
-    Use use;
-    std::optional<WindowPixelsLock> own;
-    WindowState* state = nullptr;
-    WindowPixels* pixels = nullptr;
-    Bitmap* bitmap = nullptr;
-};
+}
+// draw changes bitmap's pixels and returns where.
+template <typename Drawing>
+void Write(Bitmap& bitmap, Drawing draw, const BitmapSharer* by = nullptr) {
+    BeforeWrite(bitmap, by);
+    const PixelRect area = draw();
+    AfterWrite(bitmap, area, by);
+}
 
 // Destination columns [lo, hi) of [start, start + length) that lie in [0, limit).
 void ClipRange(int start, int length, int limit, int& lo, int& hi) {
@@ -130,11 +117,11 @@ PixelRect CopiedRect(int destinationWidth, int destinationHeight, const Bitmap& 
             std::min(y1, sy1 - dy)};
 }
 
-void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
-                 int sourceX, int sourceY, std::uint32_t rop) {
+PixelRect Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int width,
+                      int height, int sourceX, int sourceY, std::uint32_t rop) {
     const PixelRect area = CopiedRect(destination.Width(), destination.Height(), source, x, y,
                                       width, height, sourceX, sourceY);
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty()) return area;
     const int x0 = area.left, y0 = area.top, x1 = area.right, y1 = area.bottom;
     const int dx = sourceX - x;
     const int dy = sourceY - y;
@@ -145,12 +132,15 @@ void Unstretched(Bitmap& destination, const Bitmap& source, int x, int y, int wi
     } else {
         CopyRows(destination, source, x0, y0, x1, y1, dx, dy, OrOp);
     }
+    return area;
 }
 
 // Nearest source pixel for each destination pixel, as the colour-on-colour stretch mode picks it:
-// rows and columns are dropped or repeated, never blended.
-void Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
-               int sourceX, int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
+// rows and columns are dropped or repeated, never blended. Returns the destination rectangle inside
+// destination.
+PixelRect Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int width, int height,
+                    int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                    std::uint32_t rop) {
     int x0, x1, y0, y1;
     ClipRange(x, width, destination.Width(), x0, x1);
     ClipRange(y, height, destination.Height(), y0, y1);
@@ -165,31 +155,140 @@ void Stretched(Bitmap& destination, const Bitmap& source, int x, int y, int widt
             out[col] = Apply(rop, out[col], in[sx]);
         }
     }
+    return {x0, y0, x1, y1};
+}
+
+bool IsDrawable(int width, int height, int sourceWidth, int sourceHeight, std::uint32_t rop) {
+    return width > 0 && height > 0 && sourceWidth > 0 && sourceHeight > 0 &&
+           (rop == srcCopy || rop == srcAnd || rop == srcPaint);
+}
+
+// Returns where it drew on to.
+PixelRect Draw(Bitmap& to, const Bitmap& source, int x, int y, int width, int height, int sourceX,
+               int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
+    // Drawing a bitmap onto itself reads from a snapshot so that no pixel is read after it was
+    // written; the game never does this, so the copy costs nothing in play.
+    Bitmap snapshot;
+    const Bitmap* from = &source;
+    if (from == &to) {
+        snapshot = source;
+        from = &snapshot;
+    }
+    if (width == sourceWidth && height == sourceHeight)
+        return Unstretched(to, *from, x, y, width, height, sourceX, sourceY, rop);
+    return Stretched(to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                     rop);
+}
+
+// A plain copy into a holder and into a mirror it shares, where the holder takes it from the
+// mirror: made once, into the mirror.
+bool CopyLentToMirror(PixelHolder& holder, Bitmap& mirror, const Bitmap& from, int x, int y,
+                      int width, int height, int sourceX, int sourceY, int sourceWidth,
+                      int sourceHeight, std::uint32_t rop) {
+    if (rop != srcCopy || width != sourceWidth || height != sourceHeight || &mirror == &from)
+        return false;
+    // Where the copy lands on pixels of any size.
+    const PixelRect lands =
+        CopiedRect(INT_MAX, INT_MAX, from, x, y, width, height, sourceX, sourceY);
+    if (!holder.LendTo(mirror, lands)) return false;
+    Write(
+        mirror,
+        [&] { return Unstretched(mirror, from, x, y, width, height, sourceX, sourceY, rop); },
+        &holder);
+    return true;
 }
 
 }  // namespace
 
 Bitmap::Bitmap(int width, int height)
-    : width(width),
-      height(height),
-      pixels(static_cast<std::size_t>(width) * height),
-      serial(++lastSerial) {}
+    : width(width), height(height), pixels(static_cast<std::size_t>(width) * height) {}
 
-RowReader::RowReader(const Bitmap& bitmap) : bitmap(bitmap) {
-    if (bitmap.sharedWith != nullptr) lock = std::make_unique<WindowPixelsLock>(bitmap.sharedWith);
+Bitmap::Bitmap(const Bitmap& other) {
+    TakePicture(other);
 }
-RowReader::~RowReader() = default;
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+    if (this != &other) TakePicture(other);
+    return *this;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    width = other.width;
+    height = other.height;
+    pixels = std::move(other.pixels);
+    firstRow = other.firstRow;
+    return *this;
+}
+
+void Bitmap::TakePicture(const Bitmap& other) {
+    width = other.width;
+    height = other.height;
+    pixels = other.pixels;
+    firstRow = other.firstRow;
+}
+
+void RasterCore::Share(Bitmap& bitmap, BitmapSharer& sharer) {
+    for (std::atomic<BitmapSharer*>& slot : bitmap.sharers) {
+        BitmapSharer* none = nullptr;
+        if (slot.compare_exchange_strong(none, &sharer, std::memory_order_acq_rel) ||
+            none == &sharer)
+            return;
+    }
+    assert(!"a bitmap has more sharers than Bitmap::maxSharers");
+}
+
+bool RasterCore::Shares(const Bitmap& bitmap, const BitmapSharer& sharer) {
+    for (int i = 0; i < Bitmap::maxSharers; ++i)
+        if (Sharer(bitmap, i) == &sharer) return true;
+    return false;
+}
+
+SharerLock::SharerLock(const Bitmap& bitmap) {
+    Add(&bitmap);
+    LockAll();
+}
+
+SharerLock::SharerLock(std::initializer_list<DeviceContext> contexts) {
+    for (const DeviceContext& context : contexts) {
+        if (context.IsHolder())
+            Add(context.Holder());
+        else
+            Add(context.Bitmap());
+    }
+    LockAll();
+}
+
+SharerLock::~SharerLock() {
+    for (int i = count; i-- > 0;) held[i]->Unlock();
+}
+
+void SharerLock::Add(BitmapSharer* sharer) {
+    if (sharer == nullptr ||
+        std::find(held.begin(), held.begin() + count, sharer) != held.begin() + count)
+        return;
+    assert(count < static_cast<int>(held.size()));
+    held[count++] = sharer;
+}
+
+void SharerLock::Add(const Bitmap* bitmap) {
+    if (bitmap == nullptr) return;
+    for (int i = 0; i < Bitmap::maxSharers; ++i) Add(RasterCore::Sharer(*bitmap, i));
+}
+
+void SharerLock::LockAll() {
+    for (int i = 0; i < count; ++i) held[i]->Lock();
+}
+
+RowReader::RowReader(const Bitmap& bitmap) : bitmap(bitmap), lock(bitmap) {}
 const std::uint32_t* RowReader::Row(int y) const {
     return RasterCore::Row(bitmap, y);
 }
 
-RowWriter::RowWriter(Bitmap& bitmap) : bitmap(bitmap) {
-    if (bitmap.sharedWith == nullptr) return;
-    lock = std::make_unique<WindowPixelsLock>(bitmap.sharedWith);
-    if (lock->Pixels() != nullptr) lock->Pixels()->TakeBackFromMirror(bitmap);
+RowWriter::RowWriter(Bitmap& bitmap) : bitmap(bitmap), lock(bitmap) {
+    BeforeWrite(bitmap, nullptr);
 }
 RowWriter::~RowWriter() {
-    NoteDrawn(bitmap, WholeArea(bitmap.width, bitmap.height));
+    AfterWrite(bitmap, WholeArea(bitmap.Width(), bitmap.Height()), nullptr);
 }
 std::uint32_t* RowWriter::Row(int y) const {
     return RasterCore::Row(bitmap, y);
@@ -208,150 +307,88 @@ BitmapHandle CreateBitmap(int width, int height) {
 }
 
 BitmapHandle CopyBitmap(const Bitmap& source) {
-    Target in(DeviceContext::OfBitmap(const_cast<Bitmap*>(&source)), Target::reading);
+    const SharerLock lock(source);
     BitmapHandle copy = CreateBitmap(source.Width(), source.Height());
     if (copy == nullptr || source.IsEmpty()) return copy;
     // The copy's rows start at the top.
-    for (int y = 0; y < source.Height(); ++y)
-        std::copy_n(Row(source, y), source.Width(), Row(*copy, y));
+    Write(*copy, [&] {
+        for (int y = 0; y < source.Height(); ++y)
+            std::copy_n(Row(source, y), source.Width(), Row(*copy, y));
+        return WholeArea(copy->Width(), copy->Height());
+    });
     return copy;
 }
 
 void DeleteBitmap(BitmapHandle bitmap) {
     if (bitmap == nullptr) return;
-    { Target gone(DeviceContext::OfBitmap(bitmap), Target::writing); }
+    {
+        const SharerLock lock(*bitmap);
+        Write(*bitmap, [] { return PixelRect{}; });
+    }
     delete bitmap;
     --liveBitmaps;
-}
-
-void ShareWithWindow(Bitmap& bitmap, WindowHandle window) {
-    RasterCore::Share(bitmap, Resolve(window));
 }
 
 std::size_t LiveBitmapCount() {
     return liveBitmaps.load();
 }
 
-namespace {
-
-bool IsDrawable(int width, int height, int sourceWidth, int sourceHeight, std::uint32_t rop) {
-    return width > 0 && height > 0 && sourceWidth > 0 && sourceHeight > 0 &&
-           (rop == srcCopy || rop == srcAnd || rop == srcPaint);
-}
-
-void Draw(Bitmap& to, const Bitmap& source, int x, int y, int width, int height, int sourceX,
-          int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
-    // Drawing a bitmap onto itself reads from a snapshot so that no pixel is read after it was
-    // written; the game never does this, so the copy costs nothing in play.
-    Bitmap snapshot;
-    const Bitmap* from = &source;
-    if (from == &to) {
-        snapshot = source;
-        from = &snapshot;
-    }
-    if (width == sourceWidth && height == sourceHeight) {
-        Unstretched(to, *from, x, y, width, height, sourceX, sourceY, rop);
-    } else {
-        Stretched(to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
-    }
-}
-
-// Where a drawing lands on to: for a stretch, the destination rectangle inside it.
-PixelRect DrawnArea(const Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
-                    int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
-    if (width == sourceWidth && height == sourceHeight)
-        return CopiedRect(to.Width(), to.Height(), from, x, y, width, height, sourceX, sourceY);
-    int x0, x1, y0, y1;
-    ClipRange(x, width, to.Width(), x0, x1);
-    ClipRange(y, height, to.Height(), y0, y1);
-    return {x0, y0, x1, y1};
-}
-
-// Draw into a memory bitmap, which the scroll pair hears of.
-void DrawIntoMemory(Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
-                    int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                    std::uint32_t rop) {
-    Draw(to, from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
-    NoteDrawn(
-        to, DrawnArea(to, from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight));
-}
-
-}  // namespace
-
 bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int height,
                 const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, std::uint32_t rop) {
     if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
-    Target out(destination, Target::writing);
-    Target in(source, Target::reading, &out);
-    Bitmap* to = out.Pixels();
-    const Bitmap* from = in.Pixels();
+    const SharerLock lock({destination, source});
+    Bitmap* to = Pixels(destination);
+    Bitmap* from = Pixels(source);
     if (to == nullptr || from == nullptr) return false;
-    if (destination.IsWindow()) {
-        Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
-    } else if (!source.IsWindow() && IsWholeCopy(*to, *from, x, y, width, height, sourceX, sourceY,
-                                                 sourceWidth, sourceHeight, rop)) {
-        if (!ScrollCopy(*to, *from, y)) {
-            Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
-            RememberCopy(*to, *from, y);
-        }
-    } else {
-        DrawIntoMemory(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
-                       rop);
+    auto draw = [&] {
+        return Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                    rop);
+    };
+    if (destination.IsHolder() || source.IsHolder() ||
+        !IsWholeCopy(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                     rop)) {
+        Write(*to, draw);
+        return true;
     }
+    Write(
+        *to,
+        [&] {
+            if (!ScrollCopy(*to, *from, y)) {
+                draw();
+                RememberCopy(*to, *from, y);
+            }
+            return WholeArea(to->Width(), to->Height());
+        },
+        &ScrollPair());
     return true;
 }
-
-namespace {
-
-// A plain copy into a mirror shared with the window that lands in the window nowhere the mirror
-// does not get it too: made once, into the mirror, which the window shows there from now on.
-bool CopyLentToMirror(WindowPixels& window, Bitmap& mirror, const Bitmap& from, int x, int y,
-                      int width, int height, int sourceX, int sourceY, int sourceWidth,
-                      int sourceHeight, std::uint32_t rop) {
-    if (rop != srcCopy || width != sourceWidth || height != sourceHeight || &mirror == &from)
-        return false;
-    const PixelRect bounds = window.Bounds();
-    if (bounds.IsEmpty()) return false;
-    const PixelRect kept =
-        CopiedRect(mirror.Width(), mirror.Height(), from, x, y, width, height, sourceX, sourceY);
-    const PixelRect shown =
-        CopiedRect(bounds.right, bounds.bottom, from, x, y, width, height, sourceX, sourceY);
-    if (!kept.Contains(shown) || !window.LendToMirror(mirror, shown)) return false;
-    Unstretched(mirror, from, x, y, width, height, sourceX, sourceY, rop);
-    NoteDrawn(mirror, kept);
-    return true;
-}
-
-}  // namespace
 
 bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& mirror, int x, int y,
                         int width, int height, const DeviceContext& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
     if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
-    // The mirror is written in step with the window, under its lock: what the window lent it is
-    // the window's to take back, below, not this Target's.
-    Target out(destination, Target::writing);
-    Target copy(mirror, Target::mirroring, &out);
-    Target in(source, Target::reading, &out);
-    const Bitmap* from = in.Pixels();
+    const SharerLock lock({destination, mirror, source});
+    const Bitmap* from = Pixels(source);
     if (from == nullptr) return false;
-    Bitmap* second = copy.Pixels();
-    const bool lendable = destination.IsWindow() && !mirror.IsWindow() && !source.IsWindow() &&
-                          out.Window() != nullptr && copy.Window() == out.Window();
-    if (lendable && second != nullptr &&
-        CopyLentToMirror(*out.Window(), *second, *from, x, y, width, height, sourceX, sourceY,
+    Bitmap* second = Pixels(mirror);
+    PixelHolder* holder = destination.IsHolder() ? destination.Holder() : nullptr;
+    if (holder != nullptr && second != nullptr && !mirror.IsHolder() && !source.IsHolder() &&
+        RasterCore::Shares(*second, *holder) &&
+        CopyLentToMirror(*holder, *second, *from, x, y, width, height, sourceX, sourceY,
                          sourceWidth, sourceHeight, rop))
         return true;
-    // The window has all its pixels back before the mirror changes.
-    Bitmap* to = out.Pixels();
-    if (second != nullptr && mirror.IsWindow())
-        Draw(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
-    else if (second != nullptr)
-        DrawIntoMemory(*second, *from, x, y, width, height, sourceX, sourceY, sourceWidth,
-                       sourceHeight, rop);
+    // The holder has all its pixels back before the mirror changes.
+    Bitmap* to = Pixels(destination);
+    auto drawInto = [&](Bitmap& bitmap) {
+        Write(bitmap, [&] {
+            return Draw(bitmap, *from, x, y, width, height, sourceX, sourceY, sourceWidth,
+                        sourceHeight, rop);
+        });
+    };
+    if (second != nullptr) drawInto(*second);
     if (to == nullptr) return false;
-    Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    drawInto(*to);
     return true;
 }
 
@@ -363,30 +400,34 @@ bool BitBlt(const DeviceContext& destination, int x, int y, int width, int heigh
 
 void FillBlack(const DeviceContext& destination, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
-    Target out(destination, Target::writing);
-    Bitmap* to = out.Pixels();
+    const SharerLock lock({destination});
+    Bitmap* to = Pixels(destination);
     if (to == nullptr) return;
-    int x0, x1, y0, y1;
-    ClipRange(x, width, to->Width(), x0, x1);
-    ClipRange(y, height, to->Height(), y0, y1);
-    for (int row = y0; row < y1; ++row) std::fill(Row(*to, row) + x0, Row(*to, row) + x1, 0u);
-    if (!destination.IsWindow()) NoteDrawn(*to, {x0, y0, x1, y1});
+    Write(*to, [&] {
+        int x0, x1, y0, y1;
+        ClipRange(x, width, to->Width(), x0, x1);
+        ClipRange(y, height, to->Height(), y0, y1);
+        for (int row = y0; row < y1; ++row) std::fill(Row(*to, row) + x0, Row(*to, row) + x1, 0u);
+        return PixelRect{x0, y0, x1, y1};
+    });
 }
 
 ColorRef GetPixel(const DeviceContext& context, int x, int y) {
-    Target in(context, Target::reading);
-    const Bitmap* from = in.Pixels();
+    const SharerLock lock({context});
+    const Bitmap* from = Pixels(context);
     if (from == nullptr || x < 0 || y < 0 || x >= from->Width() || y >= from->Height())
         return invalidColor;
     return SwapRedBlue(Row(*from, y)[x]);
 }
 
 void SetPixel(const DeviceContext& context, int x, int y, ColorRef color) {
-    Target out(context, Target::writing);
-    Bitmap* to = out.Pixels();
+    const SharerLock lock({context});
+    Bitmap* to = Pixels(context);
     if (to == nullptr || x < 0 || y < 0 || x >= to->Width() || y >= to->Height()) return;
-    Row(*to, y)[x] = SwapRedBlue(color);
-    if (!context.IsWindow()) NoteDrawn(*to, {x, y, x + 1, y + 1});
+    Write(*to, [&] {
+        Row(*to, y)[x] = SwapRedBlue(color);
+        return PixelRect{x, y, x + 1, y + 1};
+    });
 }
 
 }  // namespace platform

@@ -12,32 +12,10 @@ namespace platform {
 
 namespace {
 
-// A bitmap known by address and serial.
-struct Known {
-    const Bitmap* bitmap = nullptr;
-    std::uint64_t serial = 0;
-    static Known Of(const Bitmap& bitmap) { return {&bitmap, RasterCore::Serial(bitmap)}; }
-    bool Is(const Bitmap& other) const {
-        return bitmap == &other && serial == RasterCore::Serial(other);
-    }
-};
-
-// Row y of follower, from shift down, is row y - shift of leader, except inside differ (follower
-// coordinates), which always covers follower's rows above shift.
-struct Pair {
-    Known follower;
-    Known leader;
-    int shift = 0;
-    std::vector<PixelRect> differ;
-};
-
 // A frame draws far fewer rectangles than this; beyond it the pair is forgotten, and the next whole
 // copy is a plain one.
 constexpr std::size_t maxDiffering = 256;
 
-// Never freed: bitmaps of static lifetime are deleted after everything of this file would be.
-std::mutex& pairMutex = *new std::mutex;
-Pair& pair = *new Pair;
 std::atomic<std::uint64_t> rowMovingCopies{0};
 
 void CopyArea(Bitmap& to, const Bitmap& from, const PixelRect& area, int sourceRowOffset) {
@@ -48,42 +26,104 @@ void CopyArea(Bitmap& to, const Bitmap& from, const PixelRect& area, int sourceR
         std::memmove(Row(to, y) + area.left, Row(from, y + sourceRowOffset) + area.left, bytes);
 }
 
-void Remember(const Bitmap& to, const Bitmap& from, int y) {
-    pair.follower = Known::Of(to);
-    pair.leader = Known::Of(from);
-    pair.shift = y;
-    pair.differ.clear();
-    if (y > 0) pair.differ.push_back({0, 0, to.Width(), y});
-}
-
-void AddDiffering(const PixelRect& area) {
-    if (area.IsEmpty()) return;
-    if (!pair.differ.empty() && pair.differ.back().Contains(area)) return;
-    if (pair.differ.size() >= maxDiffering) {
-        pair = Pair{};
-        return;
+// Row y of follower, from shift down, is row y - shift of leader, except inside differ (follower
+// coordinates), which always covers follower's rows above shift. A bitmap that left the pair still
+// has it as a sharer, and one made later at its address does not: each is known by address and by
+// sharing it.
+//
+// Its state has a lock of its own, taken inside each call: an operation needs no hold of it, and a
+// RowReader of a bitmap it shares does not keep other operations on that bitmap waiting.
+class Pair final : public BitmapSharer {
+  public:
+    void Lock() override {}
+    void Unlock() override {}
+    // Only what a write drew matters here, told after it.
+    void BeforeWrite(const Bitmap&) override {}
+    void AfterWrite(const Bitmap& bitmap, const PixelRect& area) override {
+        std::lock_guard hold(mutex);
+        if (Is(follower, bitmap)) {
+            AddDiffering(area);
+        } else if (Is(leader, bitmap)) {
+            AddDiffering({area.left, area.top + shift, area.right,
+                          std::min(area.bottom + shift, bitmap.Height())});
+        }
     }
-    pair.differ.push_back(area);
-}
 
-// to is from outside differ: to's rows move y down, keeping its top rows as a copy leaves the rows
-// above it, and from's rows come in wherever to differed.
-void FollowDown(Bitmap& to, const Bitmap& from, int y) {
-    RasterCore::MoveRowsDown(to, y);
-    CopyArea(to, to, {0, 0, to.Width(), y}, y);
-    for (const PixelRect& r : pair.differ)
-        CopyArea(to, from, {r.left, r.top + y, r.right, std::min(r.bottom + y, to.Height())}, -y);
-    Remember(to, from, y);
-}
+    bool Copy(Bitmap& to, Bitmap& from, int y) {
+        std::lock_guard hold(mutex);
+        const bool alike = shift == 0 && ((Is(follower, to) && Is(leader, from)) ||
+                                          (Is(follower, from) && Is(leader, to)));
+        if (alike && 2 * y <= to.Height()) {
+            FollowDown(to, from, y);
+        } else if (y == 0 && Is(follower, from) && Is(leader, to)) {
+            CatchUp(to, from);
+        } else {
+            return false;
+        }
+        ++rowMovingCopies;
+        return true;
+    }
+    void RememberCopy(Bitmap& to, Bitmap& from, int y) {
+        std::lock_guard hold(mutex);
+        Remember(to, from, y);
+    }
 
-// from is to moved down by the shift, outside differ: to moves the same and takes the rest.
-void CatchUp(Bitmap& to, const Bitmap& from) {
-    RasterCore::MoveRowsDown(to, pair.shift);
-    for (const PixelRect& r : pair.differ) CopyArea(to, from, r, 0);
-    Remember(to, from, 0);
-}
+  private:
+    void Remember(Bitmap& to, Bitmap& from, int y) {
+        RasterCore::Share(to, *this);
+        RasterCore::Share(from, *this);
+        follower = &to;
+        leader = &from;
+        shift = y;
+        differ.clear();
+        if (y > 0) differ.push_back({0, 0, to.Width(), y});
+    }
+    bool Is(const Bitmap* known, const Bitmap& bitmap) const {
+        return known == &bitmap && RasterCore::Shares(bitmap, *this);
+    }
+    void Forget() {
+        follower = leader = nullptr;
+        shift = 0;
+        differ.clear();
+    }
+    void AddDiffering(const PixelRect& area) {
+        if (area.IsEmpty()) return;
+        if (!differ.empty() && differ.back().Contains(area)) return;
+        if (differ.size() >= maxDiffering) return Forget();
+        differ.push_back(area);
+    }
+    // to is from outside differ: to's rows move y down, keeping its top rows as a copy leaves the
+    // rows above it, and from's rows come in wherever to differed.
+    void FollowDown(Bitmap& to, Bitmap& from, int y) {
+        RasterCore::MoveRowsDown(to, y);
+        CopyArea(to, to, {0, 0, to.Width(), y}, y);
+        for (const PixelRect& r : differ)
+            CopyArea(to, from, {r.left, r.top + y, r.right, std::min(r.bottom + y, to.Height())},
+                     -y);
+        Remember(to, from, y);
+    }
+    // from is to moved down by the shift, outside differ: to moves the same and takes the rest.
+    void CatchUp(Bitmap& to, Bitmap& from) {
+        RasterCore::MoveRowsDown(to, shift);
+        for (const PixelRect& r : differ) CopyArea(to, from, r, 0);
+        Remember(to, from, 0);
+    }
+
+    std::mutex mutex;
+    const Bitmap* follower = nullptr;
+    const Bitmap* leader = nullptr;
+    int shift = 0;
+    std::vector<PixelRect> differ;
+};
+
+// Never freed: bitmaps of static lifetime are deleted after everything of this file would be.
+Pair& pair = *new Pair;
 
 }  // namespace
+
+BitmapSharer& ScrollPair() {
+    return pair;
+}
 
 bool IsWholeCopy(const Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
                  int sourceX, int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
@@ -93,34 +133,12 @@ bool IsWholeCopy(const Bitmap& to, const Bitmap& from, int x, int y, int width, 
            sourceHeight == height && y >= 0 && y < to.Height();
 }
 
-bool ScrollCopy(Bitmap& to, const Bitmap& from, int y) {
-    std::lock_guard lock(pairMutex);
-    const bool alike = pair.shift == 0 && ((pair.follower.Is(to) && pair.leader.Is(from)) ||
-                                           (pair.follower.Is(from) && pair.leader.Is(to)));
-    if (alike && 2 * y <= to.Height()) {
-        FollowDown(to, from, y);
-    } else if (y == 0 && pair.follower.Is(from) && pair.leader.Is(to)) {
-        CatchUp(to, from);
-    } else {
-        return false;
-    }
-    ++rowMovingCopies;
-    return true;
+bool ScrollCopy(Bitmap& to, Bitmap& from, int y) {
+    return pair.Copy(to, from, y);
 }
 
-void RememberCopy(const Bitmap& to, const Bitmap& from, int y) {
-    std::lock_guard lock(pairMutex);
-    Remember(to, from, y);
-}
-
-void NoteDrawn(const Bitmap& bitmap, const PixelRect& area) {
-    std::lock_guard lock(pairMutex);
-    if (pair.follower.Is(bitmap)) {
-        AddDiffering(area);
-    } else if (pair.leader.Is(bitmap)) {
-        AddDiffering({area.left, area.top + pair.shift, area.right,
-                      std::min(area.bottom + pair.shift, bitmap.Height())});
-    }
+void RememberCopy(Bitmap& to, Bitmap& from, int y) {
+    pair.RememberCopy(to, from, y);
 }
 
 std::uint64_t RowMovingCopyCount() {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/raster.h"
+
 namespace platform {
 
 struct WindowState;
@@ -117,6 +119,18 @@ int ClientHeight(WindowHandle window);
 void SetWindowIcon(WindowHandle window, const IconImage& icon);
 // Marks the whole client area for repainting; a wmPaint follows on the window thread.
 void InvalidateWindow(WindowHandle window);
+
+// The window's visible pixels to draw on and read; a null window stands for the screen, that is
+// the main window at the time of the call.
+DeviceContext WindowContext(WindowHandle window);
+// The window's thread reads bitmap from now on (a repaint copies it into the window), so every
+// operation on it, on any thread, takes the window's pixels' lock; and it may serve as the
+// window's mirror (see StretchBltMirrored). Call it once, before another thread has the bitmap;
+// one window shares a bitmap.
+void ShareWithWindow(Bitmap& bitmap, WindowHandle window);
+// Whether a present has sent everything drawn into the window so far (or there is no window);
+// for tests.
+bool ShowsAllDrawn(WindowHandle window);
 
 // The first width columns of the client area are what play draws: fullscreen centres them on the
 // screen, rather than the whole client area.

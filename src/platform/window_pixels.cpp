@@ -1,6 +1,7 @@
 #include "platform/window_pixels.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/raster_core.h"
@@ -22,28 +23,50 @@ bool SameArea(const PixelArea& a, const PixelArea& b) {
 
 }  // namespace
 
-WindowPixelsLock::WindowPixelsLock(WindowHandle window) : state(Resolve(window)) {
+WindowPixels::WindowPixels(WindowState& window) : window(window) {
+    // Writes into the window's own pixels come through the write scope like any other.
+    RasterCore::Share(visible, *this);
+}
+
+void WindowPixels::Lock() {
+    lock.mutex.lock();
+    lock.drawn = false;
+}
+
+void WindowPixels::Unlock() {
+    const bool drawn = lock.drawn;
+    lock.mutex.unlock();
+    // One present covers every copy made before it runs.
+    if (drawn && !window.presentPending.exchange(true) && !OnWindowThread(&window)) Wake();
+}
+
+WindowPixelsLock::WindowPixelsLock(WindowHandle window) {
+    WindowState* state = Resolve(window);
     if (state == nullptr) return;
     pixels = &state->pixels;
-    pixels->mutex.lock();
-    pixels->drawn = false;
+    pixels->Lock();
 }
 
 WindowPixelsLock::~WindowPixelsLock() {
-    if (state == nullptr) return;
-    const bool drawn = pixels->drawn;
-    pixels->mutex.unlock();
-    // One present covers every copy made before it runs.
-    if (drawn && !state->presentPending.exchange(true) && !OnWindowThread(state)) Wake();
+    if (pixels != nullptr) pixels->Unlock();
 }
 
-Bitmap* WindowPixels::Visible(bool writing) {
+void WindowPixels::Changed(const PixelRect& area) {
+    changed = Union(changed, area);
+    lock.drawn = true;
+}
+
+void WindowPixels::BeforeWrite(const Bitmap& bitmap) {
+    if (mirror == &bitmap) TakeBack();
+}
+
+void WindowPixels::AfterWrite(const Bitmap& bitmap, const PixelRect&) {
+    if (&bitmap == &visible) Changed(Bounds());
+}
+
+Bitmap* WindowPixels::Pixels() {
     if (visible.IsEmpty()) return nullptr;
     TakeBack();
-    if (writing) {
-        changed = Bounds();
-        drawn = true;
-    }
     return &visible;
 }
 
@@ -51,19 +74,16 @@ PixelRect WindowPixels::Bounds() const {
     return WholeArea(visible.Width(), visible.Height());
 }
 
-bool WindowPixels::LendToMirror(Bitmap& to, const PixelRect& area) {
+bool WindowPixels::LendTo(Bitmap& to, const PixelRect& area) {
     if (visible.IsEmpty()) return false;
+    const PixelRect shown = Intersection(area, Bounds());
+    if (!Intersection(area, WholeArea(to.Width(), to.Height())).Contains(shown)) return false;
     // A new area covering the old one takes over everything the mirror held.
-    if (mirror != &to || !area.Contains(lent)) TakeBack();
-    lent = area;
+    if (mirror != &to || !shown.Contains(lent)) TakeBack();
+    lent = shown;
     mirror = &to;
-    changed = Union(changed, area);
-    drawn = true;
+    Changed(shown);
     return true;
-}
-
-void WindowPixels::TakeBackFromMirror(const Bitmap& from) {
-    if (mirror == &from) TakeBack();
 }
 
 void WindowPixels::TakeBack() {
@@ -105,6 +125,7 @@ PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
 
 void WindowPixels::CopyShownTo(PixelBuffer& buffer) {
     CopyPictureTo(buffer);
+    changed = {};
     presentedTo = {};
 }
 
@@ -114,13 +135,12 @@ void WindowPixels::CopyPictureTo(PixelBuffer& buffer) const {
 }
 
 void WindowPixels::ChangeWhole() {
-    changed = Bounds();
-    drawn = true;
+    Changed(Bounds());
 }
 
 void WindowPixels::Resize(int width, int height) {
     changed = WholeArea(width, height);
-    drawn = true;
+    lock.drawn = true;
     if (visible.Width() == width && visible.Height() == height) return;
     TakeBack();
     Bitmap resized = RasterCore::Make(width, height);
@@ -141,6 +161,24 @@ void WindowPixels::Forget() {
 void ChangeWhole(WindowState* window) {
     WindowPixelsLock lock(window);
     lock->ChangeWhole();
+}
+
+DeviceContext WindowContext(WindowHandle window) {
+    WindowState* state = Resolve(window);
+    return DeviceContext::OfHolder(state != nullptr ? &state->pixels : nullptr);
+}
+
+bool ShowsAllDrawn(WindowHandle window) {
+    const WindowPixelsLock lock(window);
+    return lock.Pixels() == nullptr || !lock->HasChanged();
+}
+
+void ShareWithWindow(Bitmap& bitmap, WindowHandle window) {
+    // Every operation locks each of its pixels' sharers once: a bitmap of two windows would lock
+    // them in the order the operation names them, which another could reverse.
+    assert(!RasterCore::IsShared(bitmap) && "a bitmap is shared with one window, once");
+    WindowState* state = Resolve(window);
+    if (state != nullptr) RasterCore::Share(bitmap, state->pixels);
 }
 
 }  // namespace platform

@@ -10,38 +10,48 @@
 //                                                   visible outside the lent area, and the
 //                                                   mirror inside it, what changed only
 //                                                     --> SDL window surface --> screen
-//                                                   fullscreen, a window factor above 1, or a
-//                                                   surface of another format: the same into
-//                                                     `shown` under the lock, enlarged or
-//                                                     converted after it; where SDL makes no
-//                                                     surface, `shown` through its renderer
+//                                                   fullscreen or a window factor above 1:
+//                                                     what changed into the enlarging
+//                                                     presenter's picture under the lock,
+//                                                     enlarged after it; a surface of another
+//                                                     format or SDL's renderer: the whole into
+//                                                     the presenter's own copy, converted or
+//                                                     drawn through a texture after it
 //
 // Where a client pixel's truth is, the states:
 //   own    `visible` holds what the window shows.
 //   lent   inside `lent`: the mirror (a bitmap shared with the window, the host's back buffer)
 //          holds it, and `visible` is stale there. A plain copy drawn into both would otherwise
 //          be made twice every frame.
-// The events, and where they move pixels:
+// The events, and where they move pixels (the raster core's calls are those of raster_core.h's
+// PixelHolder, made under the lock):
 //   put              a plain, unstretched copy into the window and its mirror alike, landing in
 //                    the window nowhere the mirror does not get it too: drawn into the mirror
-//                    only, its area lent (LendToMirror). A lent area the new one does not cover
-//                    comes back to own first (TakeBackFromMirror).
-//   draw             anything else into the window: all of it back to own, then drawn (Visible).
+//                    only, its area lent (LendTo). A lent area the new one does not cover comes
+//                    back to own first.
+//   draw             anything else into the window: all of it back to own (Pixels), then drawn,
+//                    all of it changed (AfterWrite).
+//   read             of the window: all of it back to own (Pixels); the lend ends.
 //   mirror read      nothing moves: the mirror holds its own pixels.
-//   mirror write,    back to own first (TakeBackFromMirror), while the mirror still holds what
-//   mirror delete    the window shows.
-//   present          what changed since the last present is copied into the surface from whichever
-//                    store holds it (CopyChangedTo), or the whole into `shown` (CopyShownTo).
+//   mirror write,    back to own first (BeforeWrite), while the mirror still holds what the
+//   mirror delete    window shows.
+//   present          what changed since the last present is copied from whichever store holds
+//                    it into the surface or the enlarging presenter's picture (CopyChangedTo), or
+//                    the whole into the presenter's own copy (CopyShownTo).
 //   expose, another  the whole counts as changed (ChangeWhole).
 //   surface
-//   resize           back to own, `visible` takes the new size, the whole changed (Resize).
-//   fullscreen,      presents go through `shown`; nothing else changes here (the client area
+//   resize           the whole counts as changed; only at another size does the lend end (back to
+//                    own) and `visible` take the new size (Resize).
+//   fullscreen,      another presenter is chosen; nothing else changes here (the client area
 //   window factor    keeps its size at 1).
-//   destroy          back to own, the mirror forgotten (Forget).
+//   destroy          the pixels dropped, nothing taken back, the mirror forgotten (Forget).
 //
 // Lock order: the window's pixels, then the scroll pair. Every operation on the window or on a
-// bitmap shared with it holds this lock (the raster core takes it once per operation, for both
-// sides of a copy); the window thread holds it for one present's copy, never for a wait.
+// bitmap shared with it holds this lock (the raster core takes it once per operation, for every
+// side of a copy); the window thread holds it for one present's copy, never for a wait. So a
+// RowReader or RowWriter of the back buffer, which holds the lock while it lives, must not meet
+// a SendMessage (nor anything else that waits for the window thread): the window thread's next
+// present waits for the lock, and the sender for the window thread.
 //
 // SDL: only the window thread touches the window surface, fetched anew for every present and
 // written and sent before that present ends. SDL documents that a resize invalidates the surface;
@@ -55,24 +65,41 @@
 
 #include "platform/pixel_rect.h"
 #include "platform/raster.h"
+#include "platform/raster_core.h"
 #include "platform/whole_scale.h"
+#include "platform/window.h"
 
 namespace platform {
 
-class WindowPixels {
+class WindowPixels final : public PixelHolder {
   public:
+    // The pixels of window, which asks for a present whenever a hold of the lock changed them.
+    explicit WindowPixels(WindowState& window);
+    WindowPixels(const WindowPixels&) = delete;
+    WindowPixels& operator=(const WindowPixels&) = delete;
+
+    // --- Any thread: the raster core's calls (see raster_core.h), and the lock ------------------
+
+    void Lock() override;
+    void Unlock() override;
+    // Before mirror is changed or deleted: what the window lent it comes back into visible.
+    void BeforeWrite(const Bitmap& bitmap) override;
+    // A write into visible changed all of it.
+    void AfterWrite(const Bitmap& bitmap, const PixelRect& area) override;
+    // Every pixel of the client area, all of it back to own first. Null when there is no window
+    // (yet, or any more).
+    Bitmap* Pixels() override;
+    // The window shows mirror's pixels where area lands in the client area from now on, which
+    // the caller draws into mirror next. False (nothing lent) without a client area, or where the
+    // mirror does not cover that.
+    bool LendTo(Bitmap& mirror, const PixelRect& area) override;
+
     // --- Any thread, with the lock held ---------------------------------------------------------
 
-    // Every pixel of the client area, to read or (writing) write: all of it back to own first, and
-    // when writing all of it counted as changed. Null when there is no window (yet, or any more).
-    Bitmap* Visible(bool writing);
     // The client area; empty when there is no window.
     PixelRect Bounds() const;
-    // The window shows mirror's pixels in area from now on: the caller draws them into mirror
-    // next. False (nothing lent) without a client area.
-    bool LendToMirror(Bitmap& mirror, const PixelRect& area);
-    // Before mirror is changed or deleted: what the window lent it comes back into visible.
-    void TakeBackFromMirror(const Bitmap& mirror);
+    // Whether anything drawn waits for a present.
+    bool HasChanged() const { return !changed.IsEmpty(); }
 
     // --- Window thread, with the lock held ------------------------------------------------------
 
@@ -92,14 +119,18 @@ class WindowPixels {
     void Forget();
 
   private:
-    friend class WindowPixelsLock;
     void TakeBack();
     void CopyShownPixels(const PixelArea& area, const PixelRect& part) const;
+    // What the window shows changed: the hold wants a present at its end.
+    void Changed(const PixelRect& area);
 
-    std::mutex mutex;
-    // Whether this hold of the lock changed what the window shows (drawn, exposed, resized), which
-    // then wants a present.
-    bool drawn = false;
+    WindowState& window;
+    // The lock, and what one hold of it, from Lock to Unlock, did: whether it changed what the
+    // window shows (drawn, exposed, resized), which then wants a present.
+    struct {
+        std::mutex mutex;
+        bool drawn = false;
+    } lock;
     Bitmap visible;
     Bitmap* mirror = nullptr;
     PixelRect lent;
@@ -108,8 +139,8 @@ class WindowPixels {
     PixelArea presentedTo;
 };
 
-// Holds a window's pixels for one operation; a null window stands for the screen, that is the
-// main window. At the end it asks the window thread to present what changed.
+// Holds a window's pixels for the window's own work; a null window stands for the screen, that
+// is the main window. At the end it asks the window thread to present what changed.
 class WindowPixelsLock {
   public:
     explicit WindowPixelsLock(WindowHandle window);
@@ -122,7 +153,6 @@ class WindowPixelsLock {
     WindowPixels* Pixels() const { return pixels; }
 
   private:
-    WindowState* state = nullptr;
     WindowPixels* pixels = nullptr;
 };
 

@@ -56,7 +56,7 @@ struct WindowState {
 
     // The client pixels, shared between the drawing threads and the window thread (see
     // window_pixels.h).
-    WindowPixels pixels;
+    WindowPixels pixels{*this};
 };
 
 // window.cpp: a null handle stands for the screen, that is the main window.

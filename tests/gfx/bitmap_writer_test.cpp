@@ -119,7 +119,7 @@ TEST_F(Writer, WritingAgainReplacesTheFile) {
 
 TEST_F(Writer, SavedMaskLoadsBackPixelExact) {
     Canvas mask, loaded;
-    gfx_fixtures::TestCanvas blank;
+    Canvas blank;
     blank.CreateBlank(0, 0, 40, 30);
     ASSERT_EQ(mask.Grab(0, 0, 40, 30, blank), 1);
     for (int i = 0; i < 40 * 30; i += 3) mask.PutPixel(i % 40, i / 40, 0x00FFFFFF);

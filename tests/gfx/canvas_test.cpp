@@ -10,13 +10,9 @@ namespace {
 using testing_support::PixelsOf;
 using testing_support::SetPixelsOf;
 
-using gfx_fixtures::OwnedBitmap;
-using gfx_fixtures::TestCanvas;
-using platform::DeviceContext;
-
 // A Canvas whose bitmap is w x h of one stored colour.
 void Fill(Canvas& canvas, int w, int h, std::uint32_t stored) {
-    TestCanvas source;
+    Canvas source;
     source.CreateBlank(0, 0, w, h);
     SetPixelsOf(*source.Bitmap(), std::vector<std::uint32_t>(std::size_t(w) * h, stored));
     ASSERT_EQ(canvas.Grab(0, 0, w, h, source), 1);
@@ -109,64 +105,15 @@ TEST(CanvasGrab, CopiesTheRegionIntoANewBitmap) {
               (std::vector<std::uint32_t>{0, 0, 0, 0, 0x00990000, 0, 0, 0, 0}));
 }
 
-class BoundCanvas : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SetPixelsOf(*backBuffer,
-                    std::vector<std::uint32_t>(
-                        std::size_t(backBuffer->Width()) * backBuffer->Height(), 0x00000007));
-    }
-    OwnedBitmap backBuffer{platform::CreateBitmap(64, 48)};
-    DeviceContext backBufferDC = DeviceContext::OfBitmap(backBuffer.get());
-};
-
-TEST_F(BoundCanvas, PutToScreenAlsoLandsInTheBackBuffer) {
-    TestCanvas canvas;
-    Fill(canvas, 4, 3, 0x00ABCDEF);
-    canvas.BindTo(&backBufferDC);
-    canvas.PutToScreen(10, 20, 0);
-    ExpectOnlyRect(*backBuffer, 10, 20, 4, 3, 0x00ABCDEF);
-}
-
-TEST_F(BoundCanvas, UnboundCanvasLeavesTheBackBufferAlone) {
-    TestCanvas canvas;
-    Fill(canvas, 4, 3, 0x00ABCDEF);
-    canvas.PutToScreen(10, 20, 0);
-    canvas.PutPixel(0, 0, 0x00FFFFFF);
-    EXPECT_EQ(PixelsOf(*backBuffer), std::vector<std::uint32_t>(64 * 48, 7));
-}
-
-TEST_F(BoundCanvas, DrawToABitmapIsNotMirrored) {
-    TestCanvas canvas;
-    Canvas target;
-    Fill(canvas, 4, 3, 0x00ABCDEF);
-    Fill(target, 8, 8, 0);
-    canvas.BindTo(&backBufferDC);
-    EXPECT_EQ(canvas.DrawTo(0, 0, 0, 0, 0, target), 1);
-    EXPECT_EQ(PixelsOf(*backBuffer), std::vector<std::uint32_t>(64 * 48, 7));
-}
-
-TEST_F(BoundCanvas, PutPixelWritesBothAndIsClippedToTheBitmap) {
-    TestCanvas canvas;
+// Where a canvas operation lands, bound or not, is the window's business: see canvas_window_test.
+TEST(CanvasPutPixel, IsClippedToTheBitmap) {
+    Canvas canvas;
     Fill(canvas, 4, 3, 0);
-    canvas.BindTo(&backBufferDC);
     canvas.PutPixel(2, 1, 0x00332211);
     canvas.PutPixel(4, 0, 0x00332211);  // outside the bitmap: the bitmap is unchanged
     EXPECT_EQ(At(canvas, 2, 1), 0x00112233u);
     const std::vector<std::uint32_t> pixels = PixelsOf(*canvas.Bitmap());
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), 11);
-    EXPECT_EQ(PixelsOf(*backBuffer)[1 * 64 + 2], 0x00112233u);
-}
-
-TEST_F(BoundCanvas, CreateBlankCapturesTheBackBuffer) {
-    platform::SetPixel(backBufferDC, 3, 5, platform::SwapRedBlue(0x00C0FFEE));
-    TestCanvas canvas;
-    canvas.BindTo(&backBufferDC);
-    EXPECT_EQ(canvas.CreateBlank(2, 4, 30, 20), 1);
-    EXPECT_EQ(canvas.Width(), 30);
-    EXPECT_EQ(canvas.Height(), 20);
-    EXPECT_EQ(At(canvas, 1, 1), 0x00C0FFEEu);
-    EXPECT_EQ(At(canvas, 0, 0), 7u);
 }
 
 TEST(CanvasFiles, LoadBitmapFileReplacesOrClearsTheBitmap) {

@@ -2,7 +2,6 @@
 // pixels, what in the back buffer.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -40,7 +39,7 @@ void ClearAndSettle() {
 }
 
 platform::ColorRef ScreenPixel(int x, int y) {
-    return platform::GetPixel(DeviceContext::OfWindow(nullptr), x, y);
+    return platform::GetPixel(platform::WindowContext(nullptr), x, y);
 }
 platform::ColorRef BackBufferPixel(int x, int y) {
     return platform::GetPixel(screenDC, x, y);
@@ -48,7 +47,7 @@ platform::ColorRef BackBufferPixel(int x, int y) {
 
 // A Canvas of w x h pixels of one colour reference.
 void Fill(Canvas& canvas, int w, int h, platform::ColorRef color) {
-    gfx_fixtures::TestCanvas source;
+    Canvas source;
     source.CreateBlank(0, 0, w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) source.PutPixel(x, y, color);
@@ -56,20 +55,53 @@ void Fill(Canvas& canvas, int w, int h, platform::ColorRef color) {
     ASSERT_EQ(canvas.Grab(0, 0, w, h, source), 1);
 }
 
-TEST(CanvasOnWindow, BoundPutToScreenChangesWindowAndBackBufferAlike) {
+// Where each canvas operation lands, bound to the window or not: a put in the window and, bound,
+// in the back buffer too; a pixel in the back buffer when bound (even outside the canvas's own
+// bitmap); a drawing into another canvas in neither.
+TEST(CanvasOnWindow, EachOperationLandsWhereItsBindingSays) {
     StartWindowOnce();
-    ClearAndSettle();
-    Canvas canvas;
-    canvas.Bind();
-    Fill(canvas, 5, 4, 0x00123456);
-    EXPECT_EQ(canvas.PutToScreen(20, 10, 0), 1);
-    for (auto [x, y, expected] : {std::tuple{20, 10, 0x00123456u},
-                                  {24, 13, 0x00123456u},
-                                  {25, 13, 0u},
-                                  {24, 14, 0u},
-                                  {19, 10, 0u}}) {
-        EXPECT_EQ(ScreenPixel(x, y), expected) << x << "," << y;
-        EXPECT_EQ(BackBufferPixel(x, y), expected) << x << "," << y;
+    constexpr platform::ColorRef color = 0x00123456;
+    Canvas target;
+    Fill(target, 64, 64, 0);
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    struct Case {
+        const char* name;
+        bool bound;
+        std::function<void(Canvas&)> operation;
+        Rect drawn;
+        bool inWindow, inBackBuffer;
+    };
+    const auto put = [](Canvas& canvas) { EXPECT_EQ(canvas.PutToScreen(20, 10, 0), 1); };
+    const auto draw = [&](Canvas& canvas) { EXPECT_EQ(canvas.DrawTo(20, 10, 0, 0, 0, target), 1); };
+    const auto pixel = [](Canvas& canvas) { canvas.PutPixel(20, 10, color); };
+    const Case cases[] = {
+        {"put", true, put, {20, 10, 25, 14}, true, true},
+        {"put", false, put, {20, 10, 25, 14}, true, false},
+        {"draw into a canvas", true, draw, {20, 10, 25, 14}, false, false},
+        {"draw into a canvas", false, draw, {20, 10, 25, 14}, false, false},
+        {"pixel", true, pixel, {20, 10, 21, 11}, false, true},
+        {"pixel", false, pixel, {20, 10, 21, 11}, false, false},
+    };
+    for (const Case& c : cases) {
+        ClearAndSettle();
+        Canvas canvas;
+        if (c.bound) canvas.Bind();
+        Fill(canvas, 5, 4, color);
+        c.operation(canvas);
+        const Rect& r = c.drawn;
+        for (auto [x, y] : {std::pair{r.left, r.top},
+                            {r.right - 1, r.bottom - 1},
+                            {r.left - 1, r.top},
+                            {r.right, r.bottom - 1},
+                            {r.left, r.bottom}}) {
+            const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            const std::string where = std::string(c.name) + (c.bound ? ", bound" : ", unbound") +
+                                      " at " + std::to_string(x) + "," + std::to_string(y);
+            EXPECT_EQ(ScreenPixel(x, y), inside && c.inWindow ? color : 0u) << where;
+            EXPECT_EQ(BackBufferPixel(x, y), inside && c.inBackBuffer ? color : 0u) << where;
+        }
     }
 }
 
@@ -109,7 +141,7 @@ TEST(CanvasOnWindow, WindowKeepsABoundPutWhatEverTheBackBufferGoesThrough) {
     platform::BitmapHandle mirror = platform::CreateBitmap(64, 64);
     const DeviceContext mirrorDC = DeviceContext::OfBitmap(mirror);
     const DeviceContext source = DeviceContext::OfBitmap(canvas.Bitmap());
-    ASSERT_TRUE(platform::StretchBltMirrored(DeviceContext::OfWindow(nullptr), mirrorDC, 3, 4, 8, 6,
+    ASSERT_TRUE(platform::StretchBltMirrored(platform::WindowContext(nullptr), mirrorDC, 3, 4, 8, 6,
                                              source, 0, 0, 8, 6, platform::srcCopy));
     platform::DeleteBitmap(mirror);
     EXPECT_EQ(ScreenPixel(3, 4), put);
@@ -128,44 +160,41 @@ TEST(CanvasOnWindow, EveryReaderOfTheBackBufferSeesTheLastBoundPut) {
     for (platform::ColorRef color : {first, last}) {
         Fill(canvas, 16, 12, color);
         ASSERT_EQ(canvas.PutToScreen(100, 100, 0), 1);
-        // Time for a present between the puts: the second lands on a window that has shown one.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A present between the puts: the second lands on a window that has shown one.
+        ASSERT_TRUE(testing_support::WaitUntil([] { return platform::ShowsAllDrawn(mainWindow); }));
     }
     platform::BitmapHandle copy = platform::CopyBitmap(*screenDC.Bitmap());
     EXPECT_EQ(platform::GetPixel(DeviceContext::OfBitmap(copy), 105, 105), last);
     platform::DeleteBitmap(copy);
     ASSERT_EQ(WriteBitmapFile(screenDC.Bitmap(), "back.bmp", 32), 1);
-    gfx_fixtures::TestCanvas written;
+    Canvas written;
     ASSERT_EQ(written.LoadBitmapFile("back.bmp"), 1);
     EXPECT_EQ(platform::GetPixel(DeviceContext::OfBitmap(written.Bitmap()), 105, 105), last);
     EXPECT_EQ(BackBufferPixel(105, 105), last);
-}
-
-TEST(CanvasOnWindow, UnboundPutToScreenDrawsOnTheScreenOnly) {
-    StartWindowOnce();
-    ClearAndSettle();
-    Canvas canvas;
-    Fill(canvas, 3, 3, 0x00ABCDEF);
-    EXPECT_EQ(canvas.PutToScreen(40, 30, 0), 1);
-    EXPECT_EQ(ScreenPixel(41, 31), 0x00ABCDEFu);
-    EXPECT_EQ(BackBufferPixel(41, 31), 0u);
 }
 
 TEST(CanvasOnWindow, CreateBlankCapturesTheBackBufferWhenBoundAndTheScreenWhenNot) {
     StartWindowOnce();
     ClearAndSettle();
     platform::SetPixel(screenDC, 7, 9, 0x00000011);
-    platform::SetPixel(DeviceContext::OfWindow(nullptr), 7, 9, 0x00000022);
-    Canvas bound, unbound;
+    platform::SetPixel(platform::WindowContext(nullptr), 7, 9, 0x00000022);
+    Canvas bound, unbound, part;
     bound.Bind();
+    part.Bind();
     EXPECT_EQ(bound.CreateBlank(0, 0, 512, 474), 1);
     EXPECT_EQ(unbound.CreateBlank(0, 0, 32, 32), 1);
+    EXPECT_EQ(part.CreateBlank(2, 4, 30, 20), 1);
     EXPECT_EQ(bound.Width(), 512);
     EXPECT_EQ(bound.Height(), 474);
+    EXPECT_EQ(part.Width(), 30);
+    EXPECT_EQ(part.Height(), 20);
     const DeviceContext boundDC = DeviceContext::OfBitmap(bound.Bitmap());
     const DeviceContext unboundDC = DeviceContext::OfBitmap(unbound.Bitmap());
+    const DeviceContext partDC = DeviceContext::OfBitmap(part.Bitmap());
     EXPECT_EQ(platform::GetPixel(boundDC, 7, 9), 0x00000011u);
     EXPECT_EQ(platform::GetPixel(unboundDC, 7, 9), 0x00000022u);
+    EXPECT_EQ(platform::GetPixel(partDC, 5, 5), 0x00000011u);
+    EXPECT_EQ(platform::GetPixel(partDC, 0, 0), 0u);
 }
 
 TEST(CanvasOnWindow, SpriteMaskOfABoundFrameAlsoLandsInTheBackBuffer) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/canvas.h"
 #include "platform/raster.h"
 
 namespace gfx_fixtures {
@@ -47,14 +46,5 @@ inline std::string BmpFile(int width, int height, const std::vector<std::uint32_
 inline std::string SolidBmpFile(int width, int height, std::uint32_t stored) {
     return BmpFile(width, height, std::vector<std::uint32_t>(width * height, stored));
 }
-
-// A Canvas that can be bound to a back buffer of the test's own.
-class TestCanvas : public Canvas {
-  public:
-    void BindTo(const platform::DeviceContext* backBuffer) {
-        screenDC = backBuffer;
-        bound = 1;
-    }
-};
 
 }  // namespace gfx_fixtures

@@ -13,7 +13,7 @@ constexpr std::uint32_t white = 0x00FFFFFF;
 
 // frameCanvas as 64 x 48 pixels of one colour, so that every pixel the mask leaves alone shows.
 void PrepareFrame() {
-    gfx_fixtures::TestCanvas source;
+    Canvas source;
     source.CreateBlank(0, 0, 64, 48);
     testing_support::SetPixelsOf(*source.Bitmap(), std::vector<std::uint32_t>(64 * 48, untouched));
     ASSERT_EQ(frameCanvas.Grab(0, 0, 64, 48, source), 1);

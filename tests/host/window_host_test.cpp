@@ -31,7 +31,7 @@ void StartWindowOnce() {
 }
 
 ColorRef WindowPixel(int x, int y) {
-    return GetPixel(DeviceContext::OfWindow(mainWindow), x, y);
+    return GetPixel(WindowContext(mainWindow), x, y);
 }
 
 TEST(WindowHost, FirstPaintShowsTheBlackScreenSizeBackBuffer) {
@@ -112,7 +112,7 @@ TEST(WindowHostDeathTest, ClosingEndsTheProcessWhileTheGameThreadDraws) {
             StartWindowOnce();
             PostMessage(mainWindow, wmClose, 0, 0);
             for (int i = 0;; ++i) {
-                FillBlack(DeviceContext::OfWindow(mainWindow), 0, 0, 512, 474);
+                FillBlack(WindowContext(mainWindow), 0, 0, 512, 474);
                 SetWindowText(mainWindow, std::to_string(i));
             }
         },

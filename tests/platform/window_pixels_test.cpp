@@ -58,7 +58,7 @@ class WindowPixelsModel {
         Picture picture(width, height);
         for (std::uint32_t& pixel : picture.pixels) pixel = NextColour();
         testing_support::SetPixelsOf(*frame, picture.pixels);
-        const DeviceContext windowDC = DeviceContext::OfWindow(&window);
+        const DeviceContext windowDC = WindowContext(&window);
         const DeviceContext from = DeviceContext::OfBitmap(frame);
         if (mirrored) {
             ASSERT_TRUE(StretchBltMirrored(windowDC, BackBufferDC(), x, y, width, height, from, 0,

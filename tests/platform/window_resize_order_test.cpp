@@ -115,7 +115,7 @@ class WindowResizeOrderTest : public ::testing::TestWithParam<const char*> {
     // presented in the window.
     int WrongOnReads() {
         int wrong = 0;
-        const DeviceContext windowContext = DeviceContext::OfWindow(window);
+        const DeviceContext windowContext = WindowContext(window);
         const DeviceContext backContext = DeviceContext::OfBitmap(back);
         BitmapHandle copy = CopyBitmap(*back);
         const DeviceContext copyContext = DeviceContext::OfBitmap(copy);
@@ -175,7 +175,7 @@ TEST_P(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
     auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    const DeviceContext windowContext = DeviceContext::OfWindow(window);
+    const DeviceContext windowContext = WindowContext(window);
     const DeviceContext backContext = DeviceContext::OfBitmap(back);
     const DeviceContext sourceContext = DeviceContext::OfBitmap(source);
     for (int step = 0; step < 300; ++step) {

@@ -56,7 +56,7 @@ class WindowScaleTest : public ::testing::TestWithParam<const char*> {
         ASSERT_NE(window, nullptr) << WindowSystemError();
         ASSERT_EQ(testing_support::ThroughRenderer(window), GetParam() != nullptr);
         SetWindowPos(window, 0, 0, width, height);
-        const DeviceContext screen = DeviceContext::OfWindow(window);
+        const DeviceContext screen = WindowContext(window);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) SetPixel(screen, x, y, Numbered(x, y));
     }
@@ -177,7 +177,7 @@ TEST_P(WindowScaleTest, ControlPlusAndMinusStepTheFactorAndTheGameSeesNoChange) 
     EXPECT_TRUE(WaitUntil([] { return lastMouseMove == ((60 << 16) | 100); }));
 
     // What the game draws at a factor shows enlarged.
-    const DeviceContext screen = DeviceContext::OfWindow(window);
+    const DeviceContext screen = WindowContext(window);
     SetPixel(screen, 5, 7, 0x00FFFFFF);
     EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface(3) == 9; }));
     SetPixel(screen, 5, 7, Numbered(5, 7));

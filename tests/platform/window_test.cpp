@@ -167,7 +167,7 @@ TEST_F(WindowTest, CloseDestroysTheWindowDownTheChainAndEndsTheLoop) {
     EXPECT_EQ(SendMessage(window, wmTest, 1, 0), 0);
     SetWindowText(window, "late");
     WindowPixelsLock lock(window);
-    EXPECT_EQ(lock->Visible(false), nullptr);
+    EXPECT_EQ(lock->Pixels(), nullptr);
 }
 
 TEST_F(WindowTest, FirstPaintComesWithoutAnExposeAndInvalidatingPaintsAgain) {
@@ -210,7 +210,7 @@ TEST_F(WindowTest, AMirroredCopyReachesTheSurfaceAndStaysWhateverTheMirrorGoesTh
     Bitmap* mirror = CreateBitmap(700, 500);
     ShareWithWindow(*mirror, window);
     Bitmap* frame = CreateBitmap(8, 6);
-    const DeviceContext windowDC = DeviceContext::OfWindow(window);
+    const DeviceContext windowDC = WindowContext(window);
     const DeviceContext mirrorDC = DeviceContext::OfBitmap(mirror);
     auto Put = [&] {
         return StretchBltMirrored(windowDC, mirrorDC, 10, 20, 8, 6, DeviceContext::OfBitmap(frame),
