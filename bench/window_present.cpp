@@ -21,6 +21,7 @@
 #include "platform/screenshot.h"
 #include "platform/whole_scale.h"
 #include "platform/window.h"
+#include "platform/window_drawing.h"
 #include "platform/window_pixels.h"
 
 namespace {
@@ -74,7 +75,7 @@ void DrawAndPresent(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         state.ResumeTiming();
         {
-            WindowPixelsLock lock(window);
+            WindowPixelsLock lock(PixelsOf(window));
             Bitmap* visible = lock->Pixels();
             for (int y = 0; y < visible->Height(); ++y)
                 std::fill_n(Row(*visible, y), visible->Width(), shade);
@@ -135,7 +136,7 @@ void ScreenshotCopy(benchmark::State& state) {
     if (window == nullptr) return state.SkipWithError("no window");
     PixelBuffer picture;
     for (auto _ : state) {
-        WindowPixelsLock(window)->CopyPictureTo(picture);
+        WindowPixelsLock(PixelsOf(window))->CopyPictureTo(picture);
         benchmark::DoNotOptimize(picture.pixels.data());
     }
 }

@@ -52,5 +52,8 @@ DisplayChoice LoadDisplaySettings(const std::filesystem::path& path);
 // is. False where the choice is not kept, with one line on standard error the first time each
 // kind of failure comes this run.
 bool SaveDisplaySettings(const std::filesystem::path& path, const DisplayChoice& choice);
+// The same off the calling thread, into DisplaySettingsPath() (display_settings_writer.cpp): the
+// file ends as the last choice left it, however many come while one is written.
+void SaveDisplayChoiceInBackground(const DisplayChoice& choice);
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/background_writes.h"
 #include "platform/display_settings.h"
-#include "platform/window_state.h"
 
 namespace platform {
 
@@ -21,8 +21,10 @@ struct SettingsWrites {
 };
 SettingsWrites& settingsWrites = *new SettingsWrites;
 
+}  // namespace
+
 // Each writer writes the latest choice there is: the file ends as the last press left it.
-void SaveInBackground(const DisplayChoice& choice) {
+void SaveDisplayChoiceInBackground(const DisplayChoice& choice) {
     {
         std::lock_guard lock(settingsWrites.mutex);
         settingsWrites.choiceToSave = choice;
@@ -39,15 +41,6 @@ void SaveInBackground(const DisplayChoice& choice) {
         }
         if (latest) SaveDisplaySettings(path, *latest);
     });
-}
-
-}  // namespace
-
-void KeepDisplayChoice(WindowState* window) {
-    const DisplayChoice choice{window->geometry.factor, window->fullscreen.IsOn()};
-    if (choice == window->kept) return;
-    window->kept = choice;
-    SaveInBackground(choice);
 }
 
 }  // namespace platform

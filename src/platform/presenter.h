@@ -7,9 +7,12 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/whole_scale.h"
-#include "platform/window.h"
+#include "platform/window_pixels.h"
 
 namespace platform {
 
@@ -28,10 +31,10 @@ struct ShownLayout {
     WholeScale PlacementOn(int areaWidth, int areaHeight) const;
 };
 
-// What one present goes to: the window whose pixels are shown, and its window surface, fetched
-// anew for this present (null for a kind that draws through SDL's renderer).
+// What one present goes to: the pixels shown, the window, and its window surface, fetched anew
+// for this present (null for a kind that draws through SDL's renderer).
 struct PresentTarget {
-    WindowHandle window = nullptr;
+    WindowPixels* pixels = nullptr;
     SDL_Window* sdl = nullptr;
     SDL_Surface* surface = nullptr;
     ShownLayout layout;
@@ -51,22 +54,30 @@ class Presenter {
     }
     const WholeScale& Placement() const { return placement; }
 
+    // Why the window cannot show its picture, once, the first time it is asked after the
+    // presenter found it out; nothing otherwise. The window tells the player.
+    std::optional<std::string> TakeFailure() { return std::exchange(failure, std::nullopt); }
+
+  protected:
+    void Fail(std::string why) { failure = std::move(why); }
+
   private:
     WholeScale placement;
+    std::optional<std::string> failure;
 };
 
 // A maker of one kind, for a window just made or changed. The renderer's kind is made once, for a
 // new window before anything else is set on it: a renderer may replace the X window.
-using PresenterMaker = std::unique_ptr<Presenter> (*)(WindowHandle window, SDL_Window* sdl);
+using PresenterMaker = std::unique_ptr<Presenter> (*)(SDL_Window* sdl);
 
 // At 1 onto a window surface of the bitmaps' format: only what changed since the last present.
-std::unique_ptr<Presenter> MakeDirectPresenter(WindowHandle window, SDL_Window* sdl);
+std::unique_ptr<Presenter> MakeDirectPresenter(SDL_Window* sdl);
 // At 1 onto a window surface of another format: all of it, converted.
-std::unique_ptr<Presenter> MakeConvertedPresenter(WindowHandle window, SDL_Window* sdl);
+std::unique_ptr<Presenter> MakeConvertedPresenter(SDL_Window* sdl);
 // Enlarged on the CPU into the window surface, whatever its format.
-std::unique_ptr<Presenter> MakeEnlargedPresenter(WindowHandle window, SDL_Window* sdl);
+std::unique_ptr<Presenter> MakeEnlargedPresenter(SDL_Window* sdl);
 // Through a texture of SDL's renderer, which scales it. Where no renderer can be made, or later a
-// texture, the player is told once, on stderr and in an error box, and nothing is shown.
-std::unique_ptr<Presenter> MakeTexturePresenter(WindowHandle window, SDL_Window* sdl);
+// texture, it fails (TakeFailure) and shows nothing from then on.
+std::unique_ptr<Presenter> MakeTexturePresenter(SDL_Window* sdl);
 
 }  // namespace platform

@@ -16,7 +16,7 @@ class ConvertedPresenter final : public Presenter {
     void Present(const PresentTarget& target) override {
         SDL_Surface* surface = target.surface;
         Place(target.layout, surface->w, surface->h);
-        WindowPixelsLock(target.window)->CopyShownTo(shown);
+        WindowPixelsLock(target.pixels)->CopyShownTo(shown);
         // Over the part both cover.
         const int width = std::min(surface->w, shown.width);
         const int height = std::min(surface->h, shown.height);
@@ -36,7 +36,7 @@ class ConvertedPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeConvertedPresenter(WindowHandle, SDL_Window*) {
+std::unique_ptr<Presenter> MakeConvertedPresenter(SDL_Window*) {
     return std::make_unique<ConvertedPresenter>();
 }
 

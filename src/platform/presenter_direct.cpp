@@ -16,7 +16,7 @@ class DirectPresenter final : public Presenter {
         Place(target.layout, surface->w, surface->h);
         PixelRect part;
         {
-            WindowPixelsLock lock(target.window);
+            WindowPixelsLock lock(target.pixels);
             part = lock->CopyChangedTo(PixelArea{static_cast<std::uint32_t*>(surface->pixels),
                                                  surface->w, surface->h, surface->pitch / 4});
         }
@@ -28,7 +28,7 @@ class DirectPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeDirectPresenter(WindowHandle, SDL_Window*) {
+std::unique_ptr<Presenter> MakeDirectPresenter(SDL_Window*) {
     return std::make_unique<DirectPresenter>();
 }
 

@@ -27,7 +27,7 @@ class EnlargedPresenter final : public Presenter {
         Place(target.layout, surface->w, surface->h);
         PixelRect part;
         {
-            WindowPixelsLock lock(target.window);
+            WindowPixelsLock lock(target.pixels);
             const PixelRect bounds = lock->Bounds();
             shown.Resize(bounds.right, bounds.bottom);
             part = lock->CopyChangedTo(shown.Area());
@@ -74,7 +74,7 @@ class EnlargedPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeEnlargedPresenter(WindowHandle, SDL_Window*) {
+std::unique_ptr<Presenter> MakeEnlargedPresenter(SDL_Window*) {
     return std::make_unique<EnlargedPresenter>();
 }
 

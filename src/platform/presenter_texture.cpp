@@ -6,9 +6,7 @@
 #include <SDL.h>
 
 #include <string>
-#include <string_view>
 
-#include "platform/messagebox.h"
 #include "platform/presenter.h"
 #include "platform/window_pixels.h"
 
@@ -16,13 +14,10 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view failureCaption = "エラー";
-
 class TexturePresenter final : public Presenter {
   public:
-    TexturePresenter(WindowHandle window, SDL_Window* sdl)
-        : renderer(SDL_CreateRenderer(sdl, -1, 0)) {
-        if (renderer == nullptr) ReportCannotPresent(window);
+    explicit TexturePresenter(SDL_Window* sdl) : renderer(SDL_CreateRenderer(sdl, -1, 0)) {
+        if (renderer == nullptr) CannotPresent();
     }
     ~TexturePresenter() override {
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);  // and its texture
@@ -34,11 +29,11 @@ class TexturePresenter final : public Presenter {
     // the lock.
     void Present(const PresentTarget& target) override {
         if (cannotPresent) return;
-        WindowPixelsLock(target.window)->CopyShownTo(shown);
+        WindowPixelsLock(target.pixels)->CopyShownTo(shown);
         if (shown.width <= 0 || shown.height <= 0) return;
         if (!EnsureTexture() ||
             SDL_UpdateTexture(texture, nullptr, shown.pixels.data(), shown.width * 4) != 0)
-            return ReportCannotPresent(target.window);
+            return CannotPresent();
         int outputWidth = 0, outputHeight = 0;
         SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
         Place(target.layout, outputWidth, outputHeight);
@@ -52,12 +47,9 @@ class TexturePresenter final : public Presenter {
     }
 
   private:
-    // Said once, plainly: without it the window would only stay black.
-    void ReportCannotPresent(WindowHandle window) {
+    void CannotPresent() {
         cannotPresent = true;
-        ShowErrorBox(window,
-                     "The game window cannot show its picture: " + std::string(SDL_GetError()),
-                     failureCaption);
+        Fail(SDL_GetError());
     }
 
     // A streaming texture of the picture's size, in the bitmaps' format.
@@ -83,8 +75,8 @@ class TexturePresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeTexturePresenter(WindowHandle window, SDL_Window* sdl) {
-    return std::make_unique<TexturePresenter>(window, sdl);
+std::unique_ptr<Presenter> MakeTexturePresenter(SDL_Window* sdl) {
+    return std::make_unique<TexturePresenter>(sdl);
 }
 
 }  // namespace platform

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/background_writes.h"
 #include "platform/complaints.h"
 #include "platform/files.h"
-#include "platform/window_state.h"
 
 namespace platform {
 
@@ -254,11 +254,7 @@ bool WriteScreenshot(const std::uint32_t* pixels, int width, int height,
     return true;
 }
 
-// The picture is copied under the lock, which is all the window thread waits for; the time and
-// folder are the press's.
-void TakeScreenshot(WindowState* window) {
-    PixelBuffer picture;
-    WindowPixelsLock(window)->CopyPictureTo(picture);
+void SaveScreenshot(PixelBuffer picture) {
     if (picture.pixels.empty()) return;
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};

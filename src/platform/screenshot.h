@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/whole_scale.h"
+
 namespace platform {
 
 // The pictures folder a user-dirs.dirs file names (its last XDG_PICTURES_DIR line), as its own
@@ -35,5 +37,8 @@ int CreateScreenshotFile(const std::filesystem::path& folder, const std::tm& loc
 // for the encoding; any thread.
 bool WriteScreenshot(const std::uint32_t* pixels, int width, int height,
                      const std::filesystem::path& folder, const std::tm& localTime);
+// The player's F12: the picture written off the calling thread (see background_writes.h), named
+// by the time now, into PicturesDir().
+void SaveScreenshot(PixelBuffer picture);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/background_writes.h"
 #include "platform/gamepad.h"
 #include "platform/window_state.h"
 
@@ -164,7 +165,7 @@ void DestroyWindow(WindowHandle window) {
     window->queue.done.notify_all();
     FinishDisplayWrites();
     {
-        WindowPixelsLock lock(window);
+        WindowPixelsLock lock(PixelsOf(window));
         lock->Forget();
     }
     WindowState* self = window;

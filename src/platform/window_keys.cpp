@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
+#include "platform/screenshot.h"
 #include "platform/window_state.h"
 
 namespace platform {
@@ -30,6 +32,13 @@ constexpr DisplayKey displayKeys[] = {
     {SDLK_KP_MINUS, KMOD_CTRL, DisplayAction::shrink},
     {SDLK_F12, 0, DisplayAction::screenshot},
 };
+
+// The picture at 1 is copied under the lock, which is all the window thread waits for.
+void TakeScreenshot(WindowState* window) {
+    PixelBuffer picture;
+    WindowPixelsLock(&window->pixels)->CopyPictureTo(picture);
+    SaveScreenshot(std::move(picture));
+}
 
 }  // namespace
 

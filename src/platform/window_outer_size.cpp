@@ -33,7 +33,7 @@ void ResizeVisible(WindowState* window) {
     if (window->geometry.factor == 1 && !window->fullscreen.IsOn())
         SDL_GetWindowSize(window->sdl, &client.width, &client.height);
     {
-        WindowPixelsLock lock(window);
+        WindowPixelsLock lock(PixelsOf(window));
         lock->Resize(client.width, client.height);
     }
     ChoosePresenter(window);
@@ -92,13 +92,13 @@ void SetWindowPos(WindowHandle window, int x, int y, int width, int height, std:
 
 int ClientWidth(WindowHandle window) {
     if (window == nullptr) return 0;
-    WindowPixelsLock lock(window);
+    WindowPixelsLock lock(PixelsOf(window));
     return lock->Bounds().right;
 }
 
 int ClientHeight(WindowHandle window) {
     if (window == nullptr) return 0;
-    WindowPixelsLock lock(window);
+    WindowPixelsLock lock(PixelsOf(window));
     return lock->Bounds().bottom;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "platform/raster_core.h"
-#include "platform/window_state.h"
 
 namespace platform {
 
@@ -23,7 +23,8 @@ bool SameArea(const PixelArea& a, const PixelArea& b) {
 
 }  // namespace
 
-WindowPixels::WindowPixels(WindowState& window) : window(window) {
+WindowPixels::WindowPixels(std::function<void()> wantPresent)
+    : wantPresent(std::move(wantPresent)) {
     // Writes into the window's own pixels come through the write scope like any other.
     RasterCore::Share(visible, *this);
 }
@@ -37,14 +38,11 @@ void WindowPixels::Unlock() {
     const bool drawn = lock.drawn;
     lock.mutex.unlock();
     // One present covers every copy made before it runs.
-    if (drawn && !window.presentPending.exchange(true) && !OnWindowThread(&window)) Wake();
+    if (drawn) wantPresent();
 }
 
-WindowPixelsLock::WindowPixelsLock(WindowHandle window) {
-    WindowState* state = Resolve(window);
-    if (state == nullptr) return;
-    pixels = &state->pixels;
-    pixels->Lock();
+WindowPixelsLock::WindowPixelsLock(WindowPixels* held) : pixels(held) {
+    if (pixels != nullptr) pixels->Lock();
 }
 
 WindowPixelsLock::~WindowPixelsLock() {
@@ -156,29 +154,6 @@ void WindowPixels::Forget() {
     visible = Bitmap{};
     changed = {};
     presentedTo = {};
-}
-
-void ChangeWhole(WindowState* window) {
-    WindowPixelsLock lock(window);
-    lock->ChangeWhole();
-}
-
-DeviceContext WindowContext(WindowHandle window) {
-    WindowState* state = Resolve(window);
-    return DeviceContext::OfHolder(state != nullptr ? &state->pixels : nullptr);
-}
-
-bool ShowsAllDrawn(WindowHandle window) {
-    const WindowPixelsLock lock(window);
-    return lock.Pixels() == nullptr || !lock->HasChanged();
-}
-
-void ShareWithWindow(Bitmap& bitmap, WindowHandle window) {
-    // Every operation locks each of its pixels' sharers once: a bitmap of two windows would lock
-    // them in the order the operation names them, which another could reverse.
-    assert(!RasterCore::IsShared(bitmap) && "a bitmap is shared with one window, once");
-    WindowState* state = Resolve(window);
-    if (state != nullptr) RasterCore::Share(bitmap, state->pixels);
 }
 
 }  // namespace platform

@@ -61,20 +61,21 @@
 // SIZE_CHANGED event, which calls Resize.
 #pragma once
 
+#include <functional>
 #include <mutex>
 
 #include "platform/pixel_rect.h"
 #include "platform/raster.h"
 #include "platform/raster_core.h"
 #include "platform/whole_scale.h"
-#include "platform/window.h"
 
 namespace platform {
 
 class WindowPixels final : public PixelHolder {
   public:
-    // The pixels of window, which asks for a present whenever a hold of the lock changed them.
-    explicit WindowPixels(WindowState& window);
+    // wantPresent runs at the end of every hold of the lock that changed what the window shows,
+    // with the lock released.
+    explicit WindowPixels(std::function<void()> wantPresent);
     WindowPixels(const WindowPixels&) = delete;
     WindowPixels& operator=(const WindowPixels&) = delete;
 
@@ -124,7 +125,7 @@ class WindowPixels final : public PixelHolder {
     // What the window shows changed: the hold wants a present at its end.
     void Changed(const PixelRect& area);
 
-    WindowState& window;
+    std::function<void()> wantPresent;
     // The lock, and what one hold of it, from Lock to Unlock, did: whether it changed what the
     // window shows (drawn, exposed, resized), which then wants a present.
     struct {
@@ -139,11 +140,11 @@ class WindowPixels final : public PixelHolder {
     PixelArea presentedTo;
 };
 
-// Holds a window's pixels for the window's own work; a null window stands for the screen, that
-// is the main window. At the end it asks the window thread to present what changed.
+// Holds a window's pixels (none for null) for the window's own work. At the end, what changed asks
+// for a present.
 class WindowPixelsLock {
   public:
-    explicit WindowPixelsLock(WindowHandle window);
+    explicit WindowPixelsLock(WindowPixels* pixels);
     ~WindowPixelsLock();
     WindowPixelsLock(const WindowPixelsLock&) = delete;
     WindowPixelsLock& operator=(const WindowPixelsLock&) = delete;

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/messagebox.h"
 #include "platform/window_state.h"
 
 namespace platform {
@@ -16,6 +19,13 @@ namespace {
 constexpr PresentClock::duration presentInterval = std::chrono::milliseconds(4);
 // How long the message loop waits with nothing to do before looking again.
 constexpr int idleWaitMs = 500;
+constexpr std::string_view failureCaption = "エラー";
+
+// Said once, plainly: without it the window would only stay black.
+void TellWhereCannotPresent(WindowState* window) {
+    if (const std::optional<std::string> why = window->presenter->TakeFailure())
+        ShowErrorBox(window, "The game window cannot show its picture: " + *why, failureCaption);
+}
 
 // Chosen for testing, or for a machine where the renderer serves better: every window then draws
 // through SDL's renderer.
@@ -31,7 +41,7 @@ bool TakesOurPixels(const SDL_Surface* surface) {
 // Only this thread touches the window surface, and only in a present: fetched anew, written, sent.
 // SDL makes a new one after a resize, whoever made it.
 void Present(WindowState* window) {
-    PresentTarget target{window, window->sdl, nullptr, LayoutOf(window)};
+    PresentTarget target{&window->pixels, window->sdl, nullptr, LayoutOf(window)};
     if (!window->throughRenderer) {
         target.surface = SDL_GetWindowSurface(window->sdl);
         if (target.surface == nullptr) return;
@@ -41,6 +51,7 @@ void Present(WindowState* window) {
         }
     }
     window->presenter->Present(target);
+    TellWhereCannotPresent(window);
 }
 
 }  // namespace
@@ -77,8 +88,9 @@ void ChoosePresenter(WindowState* window) {
                                  : window->surfaceTakesOurs ? MakeDirectPresenter
                                                             : MakeConvertedPresenter;
     if (maker != window->presenterMadeBy) {
-        window->presenter = maker(window, window->sdl);
+        window->presenter = maker(window->sdl);
         window->presenterMadeBy = maker;
+        TellWhereCannotPresent(window);
     }
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);

@@ -32,6 +32,10 @@ bool OnWindowThread(const WindowState* window) {
     return window->owner == std::this_thread::get_id();
 }
 
+void WindowState::AskForPresent() {
+    if (!presentPending.exchange(true) && !OnWindowThread(this)) Wake();
+}
+
 LResult RunOnWindowThread(WindowState* window, std::function<LResult()> work) {
     if (window == nullptr) return 0;
     if (OnWindowThread(window)) {

@@ -1,10 +1,5 @@
 #include <SDL.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,38 +8,6 @@
 #include "platform/window_state.h"
 
 namespace platform {
-
-namespace {
-
-// A screenshot encodes for tens of milliseconds and the settings file is synced to disk: both run
-// on short-lived threads of their own, so that the window thread presents on time meanwhile. Never
-// freed: a writer may still run while the process exits.
-struct BackgroundWrites {
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0;
-};
-BackgroundWrites& writes = *new BackgroundWrites;
-
-// How long the window's end waits for writes still running: well within the close's answer.
-constexpr std::chrono::milliseconds finishWait{100};
-
-}  // namespace
-
-void RunInBackground(std::function<void()> work) {
-    {
-        std::lock_guard lock(writes.mutex);
-        ++writes.running;
-    }
-    std::thread([work = std::move(work)] {
-        work();
-        {
-            std::lock_guard lock(writes.mutex);
-            --writes.running;
-        }
-        writes.finished.notify_all();
-    }).detach();
-}
 
 namespace {
 
@@ -83,6 +46,13 @@ void StepFactor(WindowState* window, int step) {
     KeepDisplayChoice(window);
 }
 
+void KeepDisplayChoice(WindowState* window) {
+    const DisplayChoice choice{window->geometry.factor, window->fullscreen.IsOn()};
+    if (choice == window->kept) return;
+    window->kept = choice;
+    SaveDisplayChoiceInBackground(choice);
+}
+
 void SizeClient(WindowState* window, int width, int height) {
     const int factor = window->geometry.factor;
     window->geometry.client = {width, height};
@@ -93,11 +63,6 @@ ShownLayout LayoutOf(const WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
     return ShownLayout{geometry.factor, window->fullscreen.IsOn(), geometry.client.width,
                        geometry.client.height, geometry.playfieldWidth};
-}
-
-bool FinishDisplayWrites() {
-    std::unique_lock lock(writes.mutex);
-    return writes.finished.wait_for(lock, finishWait, [] { return writes.running == 0; });
 }
 
 void SetWindowPlayfield(WindowHandle window, int width) {

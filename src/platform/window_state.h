@@ -16,6 +16,7 @@
 #include "platform/display_settings.h"
 #include "platform/presenter.h"
 #include "platform/window.h"
+#include "platform/window_drawing.h"
 #include "platform/window_fullscreen.h"
 #include "platform/window_geometry.h"
 #include "platform/window_pixels.h"
@@ -55,8 +56,11 @@ struct WindowState {
     std::string caption;
 
     // The client pixels, shared between the drawing threads and the window thread (see
-    // window_pixels.h).
-    WindowPixels pixels{*this};
+    // window_pixels.h); a hold of their lock that changed them asks for a present.
+    WindowPixels pixels{[this] { AskForPresent(); }};
+
+    // window_requests.cpp: one present covers every change made before it runs.
+    void AskForPresent();
 };
 
 // window.cpp: a null handle stands for the screen, that is the main window.
@@ -120,19 +124,9 @@ void StepFactor(WindowState* window, int step);
 void SizeClient(WindowState* window, int width, int height);
 // How the client area is laid on the window now.
 ShownLayout LayoutOf(const WindowState* window);
-// Work on a short-lived thread of its own, which FinishDisplayWrites waits for.
-void RunInBackground(std::function<void()> work);
-// At the window's end: screenshots and settings still being written get a moment to finish; true
-// when none is left.
-bool FinishDisplayWrites();
-
-// display_settings_writer.cpp: after the player's Ctrl+Plus, Ctrl+Minus, F11 or Alt+Enter, the
-// display choice is kept for the next run.
+// After the player's Ctrl+Plus, Ctrl+Minus, F11 or Alt+Enter: the display choice is kept for the
+// next run.
 void KeepDisplayChoice(WindowState* window);
-
-// screenshot.cpp: F12 writes the picture at 1 as a PNG into the pictures folder, encoded off the
-// window thread, which waits only for the picture's copy.
-void TakeScreenshot(WindowState* window);
 
 // window_events.cpp
 void TranslateEvent(WindowState* window, const SDL_Event& event);

@@ -92,7 +92,7 @@ class WindowPixelsModel {
         const Picture before = surface;
         PixelRect sent;
         {
-            WindowPixelsLock lock(&window);
+            WindowPixelsLock lock(PixelsOf(&window));
             sent = lock->CopyChangedTo(
                 PixelArea{surface.pixels.data(), surface.width, surface.height, surface.width});
         }
@@ -109,7 +109,7 @@ class WindowPixelsModel {
     // What a window system loses on an expose, or a surface SDL made anew at another address.
     void Expose() {
         for (std::uint32_t& pixel : surface.pixels) pixel = 0xBADBAD;
-        WindowPixelsLock lock(&window);
+        WindowPixelsLock lock(PixelsOf(&window));
         lock->ChangeWhole();
     }
     // A surface at another address (the old ones are kept, so none is reused), whose pixels are
@@ -117,7 +117,7 @@ class WindowPixelsModel {
     void NewSurface() { ReplaceSurface(surface.width, surface.height); }
     void Resize(int width, int height) {
         {
-            WindowPixelsLock lock(&window);
+            WindowPixelsLock lock(PixelsOf(&window));
             lock->Resize(width, height);
         }
         Picture resized(width, height);
@@ -132,7 +132,7 @@ class WindowPixelsModel {
     void PresentEnlarged() {
         PixelBuffer shown;
         {
-            WindowPixelsLock lock(&window);
+            WindowPixelsLock lock(PixelsOf(&window));
             lock->CopyShownTo(shown);
         }
         Picture picture(shown.width, shown.height);

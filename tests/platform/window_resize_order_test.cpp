@@ -86,7 +86,7 @@ class WindowResizeOrderTest : public ::testing::TestWithParam<const char*> {
             !test->inSizeCall)
             return 0;
         PixelBuffer picture;
-        WindowPixelsLock(test->window)->CopyPictureTo(picture);
+        WindowPixelsLock(PixelsOf(test->window))->CopyPictureTo(picture);
         const Model& model = test->model;
         int wrong = 0;
         for (int y = 0; y < model.clientHeight; ++y)

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/background_writes.h"
 #include "platform/raster.h"
 #include "platform/window.h"
 #include "platform/window_pixels.h"
@@ -33,7 +34,7 @@ std::atomic<LParam> lastMouseMove{-1};
 
 // Repaints as the game's window does, which a present follows.
 LResult Proc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
-    if (message == wmPaint) WindowPixelsLock{window};
+    if (message == wmPaint) WindowPixelsLock{PixelsOf(window)};
     if (message == wmMouseMove) lastMouseMove = lParam;
     if (message == wmDestroy) PostQuitMessage(0);
     return DefWindowProc(window, message, wParam, lParam);

@@ -166,7 +166,7 @@ TEST_F(WindowTest, CloseDestroysTheWindowDownTheChainAndEndsTheLoop) {
     // A window that is gone answers at once, with 0.
     EXPECT_EQ(SendMessage(window, wmTest, 1, 0), 0);
     SetWindowText(window, "late");
-    WindowPixelsLock lock(window);
+    WindowPixelsLock lock(platform::PixelsOf(window));
     EXPECT_EQ(lock->Pixels(), nullptr);
 }
 
@@ -190,7 +190,7 @@ TEST_F(WindowTest, CaptionStyleAndPlacementAreCarriedOut) {
     SetWindowPos(window, 0, 0, 0, 0, swpNoSize | swpNoMove | swpFrameChanged);
     EXPECT_EQ(ClientWidth(window), 640);
     EXPECT_EQ(ClientHeight(window), 490);
-    WindowPixelsLock lock(nullptr);  // the screen is the main window
+    WindowPixelsLock lock(platform::PixelsOf(nullptr));  // the screen is the main window
     ASSERT_NE(lock.Pixels(), nullptr);
     EXPECT_EQ(lock->Bounds(), (PixelRect{0, 0, 640, 490}));
 }
