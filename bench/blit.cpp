@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "gfx/assets.h"
-#include "platform/raster.h"
-#include "platform/raster_core.h"
+#include "platform/raster/raster.h"
+#include "platform/raster/raster_core.h"
 
 namespace {
 

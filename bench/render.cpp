@@ -13,8 +13,8 @@
 #include "gfx/assets.h"
 #include "host/sound.h"
 #include "host/window_host.h"
-#include "platform/clock.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
+#include "platform/system/clock.h"
 
 namespace {
 

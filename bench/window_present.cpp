@@ -17,12 +17,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/raster_core.h"
-#include "platform/screenshot.h"
-#include "platform/whole_scale.h"
-#include "platform/window.h"
-#include "platform/window_drawing.h"
-#include "platform/window_pixels.h"
+#include "platform/display/screenshot.h"
+#include "platform/display/whole_scale.h"
+#include "platform/display/window_pixels.h"
+#include "platform/raster/raster_core.h"
+#include "platform/window/window.h"
+#include "platform/window/window_drawing.h"
 
 namespace {
 

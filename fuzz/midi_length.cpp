@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/midi_length.h"
+#include "platform/audio/midi_length.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<double> ms =

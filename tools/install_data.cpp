@@ -10,9 +10,9 @@
 #include "game/resources.h"
 #include "gfx/asset_catalogue.h"
 #include "host/window_host.h"
-#include "platform/clock.h"
-#include "platform/messagebox.h"
-#include "platform/process.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
+#include "platform/window/messagebox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "combat/playfield.h"
 #include "gfx/assets.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace {
 

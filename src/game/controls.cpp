@@ -3,7 +3,7 @@
 #include "combat/bomb.h"
 #include "combat/entity_table.h"
 #include "combat/shots.h"
-#include "platform/keyboard.h"
+#include "platform/window/keyboard.h"
 
 std::uint8_t fireLatch = 0;
 std::uint8_t bombLatch = 0;

@@ -1,6 +1,6 @@
 #include "game/pacing.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 std::uint32_t frameDeadline = 0;
 std::uint32_t (*pacingTickCount)() = platform::GetTickCount;

@@ -1,7 +1,7 @@
 // Resources carried inside the program.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 inline constexpr int gameIconResource = 102;
 

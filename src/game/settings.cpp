@@ -8,9 +8,9 @@
 #include "host/conversions.h"
 #include "host/numeric_input.h"
 #include "host/window_host.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/window/keyboard.h"
+#include "platform/window/window.h"
 
 std::int16_t startSection = 0;
 

@@ -9,8 +9,8 @@
 #include "gfx/picture.h"
 #include "host/conversions.h"
 #include "host/numeric_input.h"
-#include "platform/files.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
+#include "platform/system/files.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "host/music.h"
 #include "host/number_format.h"
 #include "host/window_host.h"
-#include "platform/clock.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
+#include "platform/system/clock.h"
 
 std::string PlayCaption(std::int16_t pixelsPerFrame) {
     return "Vantorbel1 (" + FormatNumber(pixelsPerFrame) + "Dot Move)";

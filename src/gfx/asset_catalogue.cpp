@@ -7,7 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/sprite_mask.h"
 #include "host/conversions.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace {
 

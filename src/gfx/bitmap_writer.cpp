@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/little_endian.h"
-#include "platform/messagebox.h"
+#include "platform/system/files.h"
+#include "platform/system/little_endian.h"
+#include "platform/window/messagebox.h"
 
 namespace {
 

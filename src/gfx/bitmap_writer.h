@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/raster.h"
-#include "platform/window.h"
+#include "platform/raster/raster.h"
+#include "platform/window/window.h"
 
 // depth is 1, 4, 8, 16, 24 or 32, or 0 for the bitmap's own depth (32). Returns 1 when the file was
 // written; 0 otherwise, after an error box owned by owner (none for an unsupported depth).

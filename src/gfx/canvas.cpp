@@ -3,8 +3,8 @@
 #include "gfx/bitmap_writer.h"
 #include "host/conversions.h"
 #include "host/window_host.h"
-#include "platform/files.h"
-#include "platform/image.h"
+#include "platform/raster/image.h"
+#include "platform/system/files.h"
 
 using platform::DeviceContext;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/raster.h"
-#include "platform/window.h"
+#include "platform/raster/raster.h"
+#include "platform/window/window.h"
 
 class Canvas {
   public:

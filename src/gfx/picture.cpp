@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/image.h"
-#include "platform/messagebox.h"
+#include "platform/raster/image.h"
+#include "platform/system/files.h"
+#include "platform/window/messagebox.h"
 
 ImageKind DetectImageKind(std::istream& file) {
     std::array<unsigned char, 8> head{};

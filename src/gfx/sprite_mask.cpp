@@ -1,7 +1,7 @@
 #include "gfx/sprite_mask.h"
 
 #include "gfx/assets.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace {
 

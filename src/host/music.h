@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/audio.h"
-#include "platform/window.h"
+#include "platform/audio/audio.h"
+#include "platform/window/window.h"
 
 // Private messages of the game window.
 // wParam: device type text, lParam: file path text (both NUL-terminated); returns the device or 0.

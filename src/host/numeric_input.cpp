@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/conversions.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 std::array<std::FILE*, fileNumberCount> fileTable{};
 

@@ -1,6 +1,6 @@
 #include "host/sound.h"
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 SoundEffectListener soundEffectListener = nullptr;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/messagebox.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
+#include "platform/window/messagebox.h"
 
 platform::WindowHandle mainWindow = nullptr;
 platform::DeviceContext screenDC;

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/raster.h"
-#include "platform/window.h"
+#include "platform/raster/raster.h"
+#include "platform/window/window.h"
 
 extern platform::WindowHandle mainWindow;  // set by the window thread before windowReady
 extern platform::DeviceContext screenDC;   // the back buffer, screenWidth x screenHeight

@@ -13,9 +13,9 @@
 #include "gfx/asset_catalogue.h"
 #include "gfx/assets.h"
 #include "host/window_host.h"
-#include "platform/clock.h"
-#include "platform/messagebox.h"
-#include "platform/process.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
+#include "platform/window/messagebox.h"
 #include "support/test_support.h"
 
 using testing_support::ReadFile;

@@ -7,7 +7,7 @@
 #include "combat/entity_table.h"
 #include "combat/playfield.h"
 #include "gfx/assets.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "combat/playfield.h"
 #include "game/controls.h"
 #include "host/sound.h"
-#include "platform/keyboard.h"
+#include "platform/window/keyboard.h"
 
 class KeysTest : public ::testing::Test {
   protected:

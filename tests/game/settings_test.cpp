@@ -8,7 +8,7 @@
 #include "combat/playfield.h"
 #include "game/controls.h"
 #include "host/sound.h"
-#include "platform/keyboard.h"
+#include "platform/window/keyboard.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "game/controls.h"
 #include "game/pacing.h"
 #include "host/sound.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/system/clock.h"
+#include "platform/window/keyboard.h"
 
 namespace {
 

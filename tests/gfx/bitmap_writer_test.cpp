@@ -6,8 +6,8 @@
 
 #include "gfx/canvas.h"
 #include "gfx/fixtures.h"
-#include "platform/image.h"
-#include "platform/messagebox.h"
+#include "platform/raster/image.h"
+#include "platform/window/messagebox.h"
 #include "support/test_support.h"
 
 namespace {

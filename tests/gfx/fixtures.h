@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace gfx_fixtures {
 

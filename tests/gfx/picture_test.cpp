@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "gfx/fixtures.h"
-#include "platform/messagebox.h"
+#include "platform/window/messagebox.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/window_host.h"
-#include "platform/audio_fixture.h"
-#include "platform/window.h"
+#include "platform/audio/audio_fixture.h"
+#include "platform/window/window.h"
 #include "support/test_support.h"
 
 using namespace std::chrono_literals;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/audio_fixture.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_fixture.h"
 #include "support/test_support.h"
 
 using namespace std::chrono_literals;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "support/test_support.h"
 
 namespace {

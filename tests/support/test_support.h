@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/image.h"
+#include "platform/raster/image.h"
 
 namespace {
 

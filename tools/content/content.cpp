@@ -11,7 +11,7 @@
 #include "content/stage.h"
 #include "content/tiles.h"
 #include "gfx/bitmap_writer.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace content {
 namespace {

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "content/random.h"
-#include "platform/wave_file.h"
+#include "platform/audio/wave_file.h"
 
 namespace content {
 namespace {

@@ -1,0 +1,32 @@
+// Inside the platform only: pixels of the window's picture outside any bitmap, in the bitmaps' own
+// format (0x00RRGGBB): an area of someone else's (a window surface), and a buffer of one's own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Pixels of the area, rows pitch pixels apart, in the bitmaps' own format.
+struct PixelArea {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t pitch = 0;
+};
+
+// Pixels of our own in the same format, rows end to end.
+struct PixelBuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    void Resize(int newWidth, int newHeight) {
+        width = newWidth;
+        height = newHeight;
+        pixels.resize(static_cast<std::size_t>(width) * height);
+    }
+    PixelArea Area() { return {pixels.data(), width, height, width}; }
+};
+
+}  // namespace platform

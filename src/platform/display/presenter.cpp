@@ -1,0 +1,14 @@
+#include "platform/display/presenter.h"
+
+namespace platform {
+
+WholeScale ShownLayout::PlacementOn(int areaWidth, int areaHeight) const {
+    if (!fullscreen) return WholeScale{factor, 0, 0};
+    WholeScale placement = FitWholeScale(clientWidth, clientHeight, areaWidth, areaHeight);
+    // What play draws is centred, the rest of the client area (black in play) beside it.
+    if (playfieldWidth > 0 && playfieldWidth < clientWidth)
+        placement.left = (areaWidth - playfieldWidth * placement.factor) / 2;
+    return placement;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// Inside the platform only: the ways a frame reaches the screen, one kind of presenter each. A
+// window has one presenter at a time, chosen by ChoosePresenter (window_state.h); each kind keeps
+// the buffers it needs and the one placement of the client area on the window, which the mouse
+// reads too.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/display/whole_scale.h"
+#include "platform/display/window_pixels.h"
+
+namespace platform {
+
+// How the client area is laid on the window: enlarged by the window's whole factor, or in
+// fullscreen fitted to the monitor with what play draws (its first playfieldWidth columns, 0 for
+// all of them) centred.
+struct ShownLayout {
+    int factor = 1;
+    bool fullscreen = false;
+    int clientWidth = 0;  // the client area at 1, the game's
+    int clientHeight = 0;
+    int playfieldWidth = 0;
+
+    bool Enlarges() const { return fullscreen || factor > 1; }
+    // Where the client area lands on a window area of that size.
+    WholeScale PlacementOn(int areaWidth, int areaHeight) const;
+};
+
+// What one present goes to: the pixels shown, the window, and its window surface, fetched anew
+// for this present (null for a kind that draws through SDL's renderer).
+struct PresentTarget {
+    WindowPixels* pixels = nullptr;
+    SDL_Window* sdl = nullptr;
+    SDL_Surface* surface = nullptr;
+    ShownLayout layout;
+};
+
+// Window thread only.
+class Presenter {
+  public:
+    virtual ~Presenter() = default;
+    // Shows what was drawn since the last present, holding the window's pixels only for a copy.
+    virtual void Present(const PresentTarget& target) = 0;
+
+    // Where the client area lands on the window, as laid out on an area of that size: by the
+    // choice for the window's own size, by every present for the area it draws on.
+    void Place(const ShownLayout& layout, int areaWidth, int areaHeight) {
+        placement = layout.PlacementOn(areaWidth, areaHeight);
+    }
+    const WholeScale& Placement() const { return placement; }
+
+    // Why the window cannot show its picture, once, the first time it is asked after the
+    // presenter found it out; nothing otherwise. The window tells the player.
+    std::optional<std::string> TakeFailure() { return std::exchange(failure, std::nullopt); }
+
+  protected:
+    void Fail(std::string why) { failure = std::move(why); }
+
+  private:
+    WholeScale placement;
+    std::optional<std::string> failure;
+};
+
+// A maker of one kind, for a window just made or changed. The renderer's kind is made once, for a
+// new window before anything else is set on it: a renderer may replace the X window.
+using PresenterMaker = std::unique_ptr<Presenter> (*)(SDL_Window* sdl);
+
+// At 1 onto a window surface of the bitmaps' format: only what changed since the last present.
+std::unique_ptr<Presenter> MakeDirectPresenter(SDL_Window* sdl);
+// At 1 onto a window surface of another format: all of it, converted.
+std::unique_ptr<Presenter> MakeConvertedPresenter(SDL_Window* sdl);
+// Enlarged on the CPU into the window surface, whatever its format.
+std::unique_ptr<Presenter> MakeEnlargedPresenter(SDL_Window* sdl);
+// Through a texture of SDL's renderer, which scales it. Where no renderer can be made, or later a
+// texture, it fails (TakeFailure) and shows nothing from then on.
+std::unique_ptr<Presenter> MakeTexturePresenter(SDL_Window* sdl);
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/display/whole_scale.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace platform {
+
+namespace {
+
+void FillBlack(std::uint32_t* pixels, int count) {
+    if (count > 0) std::memset(pixels, 0, std::size_t(count) * 4);
+}
+
+// One row of the picture onto out[0, end - out), the first square entered skip pixels into it.
+// Factor is an int, or a constant for the factors of today's screens, whose loops unroll.
+template <class Factor>
+void RepeatPixels(Factor factor, const std::uint32_t* in, int skip, std::uint32_t* out,
+                  std::uint32_t* end) {
+    if (skip > 0) {
+        const std::uint32_t pixel = *in++;
+        for (int i = skip; i < factor && out < end; ++i) *out++ = pixel;
+    }
+    for (; end - out >= factor; out += factor) {
+        const std::uint32_t pixel = *in++;
+        for (int i = 0; i < factor; ++i) out[i] = pixel;
+    }
+    while (out < end) *out++ = *in;  // the last square, cut on the right
+}
+
+void ScaleRow(int factor, const std::uint32_t* in, int skip, std::uint32_t* out,
+              std::uint32_t* end) {
+    switch (factor) {
+        case 2:
+            return RepeatPixels(std::integral_constant<int, 2>{}, in, skip, out, end);
+        case 3:
+            return RepeatPixels(std::integral_constant<int, 3>{}, in, skip, out, end);
+        case 4:
+            return RepeatPixels(std::integral_constant<int, 4>{}, in, skip, out, end);
+    }
+    RepeatPixels(factor, in, skip, out, end);
+}
+
+std::uint32_t* RowOf(const PixelArea& area, int y) {
+    return area.pixels + std::ptrdiff_t(y) * area.pitch;
+}
+
+// Where the squares of part of the picture fall on the area, cut to both.
+PixelRect SquaresOn(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& part,
+                    const PixelArea& area) {
+    const int factor = std::max(1, placement.factor);
+    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
+    const int right = std::min(part.right, picture.width);
+    const int bottom = std::min(part.bottom, picture.height);
+    return {std::max(0, placement.left + left * factor), std::max(0, placement.top + top * factor),
+            std::min(area.width, placement.left + right * factor),
+            std::min(area.height, placement.top + bottom * factor)};
+}
+
+// The picture's squares over the rectangle of the area given, which they cover.
+void DrawSquares(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& on,
+                 const PixelArea& area) {
+    const int factor = std::max(1, placement.factor);
+    const int firstColumn = (on.left - placement.left) / factor;
+    const int skip = (on.left - placement.left) % factor;
+    const std::size_t rowBytes = std::size_t(on.right - on.left) * 4;
+    for (int y = on.top; y < on.bottom;) {
+        const int pictureRow = (y - placement.top) / factor;
+        // Rows of the same square after the first are copies of it.
+        const int rows = std::min(on.bottom - y, factor - (y - placement.top) % factor);
+        std::uint32_t* first = RowOf(area, y) + on.left;
+        ScaleRow(factor, &picture.pixels[std::size_t(pictureRow) * picture.width + firstColumn],
+                 skip, first, RowOf(area, y) + on.right);
+        for (int i = 1; i < rows; ++i) std::memcpy(RowOf(area, y + i) + on.left, first, rowBytes);
+        y += rows;
+    }
+}
+
+}  // namespace
+
+WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight) {
+    WholeScale placement;
+    if (width > 0 && height > 0)
+        placement.factor = std::max(1, std::min(areaWidth / width, areaHeight / height));
+    placement.left = (areaWidth - width * placement.factor) / 2;
+    placement.top = (areaHeight - height * placement.factor) / 2;
+    return placement;
+}
+
+void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
+                     const PixelArea& area) {
+    const PixelRect on =
+        SquaresOn(picture, placement, WholeArea(picture.width, picture.height), area);
+    if (on.IsEmpty()) {
+        for (int y = 0; y < area.height; ++y) FillBlack(RowOf(area, y), area.width);
+        return;
+    }
+    for (int y = 0; y < on.top; ++y) FillBlack(RowOf(area, y), area.width);
+    for (int y = on.top; y < on.bottom; ++y) {
+        FillBlack(RowOf(area, y), on.left);
+        FillBlack(RowOf(area, y) + on.right, area.width - on.right);
+    }
+    for (int y = on.bottom; y < area.height; ++y) FillBlack(RowOf(area, y), area.width);
+    DrawSquares(picture, placement, on, area);
+}
+
+PixelRect DrawWholeScaledPart(const PixelBuffer& picture, const WholeScale& placement,
+                              const PixelRect& part, const PixelArea& area) {
+    const PixelRect on = SquaresOn(picture, placement, part, area);
+    if (on.IsEmpty()) return {};
+    DrawSquares(picture, placement, on, area);
+    return on;
+}
+
+}  // namespace platform

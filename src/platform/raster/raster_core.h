@@ -1,0 +1,98 @@
+// Inside the platform only: a bitmap's storage, for the raster core (raster.cpp and the scroll
+// pair), which keeps the rules of raster.h: rows wrap round from firstRow, and a bitmap others
+// share is touched only under their locks and written only through the write scope, which tells
+// them; and the interface of those who share one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/pixel_rect.h"
+#include "platform/raster/raster.h"
+
+namespace platform {
+
+// Another part of the platform that holds on to a bitmap's pixels beyond one operation: the
+// window shows them, the scroll pair remembers how two bitmaps' pictures differ. A sharer outlives
+// every bitmap it shares.
+//
+// Every operation on a bitmap takes the lock of each of its sharers once, for the whole operation,
+// in the order the operation names the pixels (destination, mirror, source); one window shares any
+// one bitmap. Every write into it goes through the write scope: BeforeWrite,
+// the pixels change, AfterWrite with where. Deleting a bitmap is a write of nothing.
+class BitmapSharer {
+  public:
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+    // Whatever the sharer keeps of bitmap's pixels elsewhere comes back into it first.
+    virtual void BeforeWrite(const Bitmap& bitmap) = 0;
+    // area, inside bitmap, may hold other pixels now.
+    virtual void AfterWrite(const Bitmap& bitmap, const PixelRect& area) = 0;
+
+  protected:
+    ~BitmapSharer() = default;
+};
+
+// A sharer with pixels of its own, lent to one operation at a time under its lock: the window's.
+// It shares its own pixels too, so writes into them go through the write scope like any other.
+class PixelHolder : public BitmapSharer {
+  public:
+    // Its pixels, every one its own again (what it showed from another bitmap comes back), for an
+    // operation to read or write; null when it has none.
+    virtual Bitmap* Pixels() = 0;
+    // A plain copy lands on area (in the coordinates of both) and goes into mirror, a bitmap this
+    // shares, next: made there once, if this shows mirror's pixels where the copy lands in its own
+    // from now on. False, nothing changed, where the copy lands in its pixels anywhere mirror does
+    // not take it, or it has none.
+    virtual bool LendTo(Bitmap& mirror, const PixelRect& area) = 0;
+
+  protected:
+    ~PixelHolder() = default;
+};
+
+class RasterCore {
+  public:
+    static Bitmap Make(int width, int height) { return Bitmap(width, height); }
+
+    static std::size_t RowStart(const Bitmap& bitmap, int y) {
+        const int stored = y < bitmap.height - bitmap.firstRow
+                               ? y + bitmap.firstRow
+                               : y + bitmap.firstRow - bitmap.height;
+        return static_cast<std::size_t>(stored) * bitmap.width;
+    }
+    static std::uint32_t* Row(Bitmap& bitmap, int y) {
+        return bitmap.pixels.data() + RowStart(bitmap, y);
+    }
+    static const std::uint32_t* Row(const Bitmap& bitmap, int y) {
+        return bitmap.pixels.data() + RowStart(bitmap, y);
+    }
+    // Stored rows from row y to the end of the storage, where the rows wrap round.
+    static int RowsBeforeWrap(const Bitmap& bitmap, int y) {
+        return bitmap.height - static_cast<int>(RowStart(bitmap, y) / bitmap.width);
+    }
+    // The picture moves rows down: each stored row now shows rows further down, and the bottom
+    // ones come round to the top.
+    static void MoveRowsDown(Bitmap& bitmap, int rows) {
+        bitmap.firstRow = (bitmap.firstRow + bitmap.height - rows) % bitmap.height;
+    }
+
+    // sharer holds on to bitmap from now on, and for as long as the bitmap lives.
+    static void Share(Bitmap& bitmap, BitmapSharer& sharer);
+    static bool Shares(const Bitmap& bitmap, const BitmapSharer& sharer);
+    static bool IsShared(const Bitmap& bitmap) { return Sharer(bitmap, 0) != nullptr; }
+    // The sharer in slot i, 0 <= i < Bitmap::maxSharers; null from the first empty slot on.
+    static BitmapSharer* Sharer(const Bitmap& bitmap, int i) {
+        return bitmap.sharers[i].load(std::memory_order_acquire);
+    }
+};
+
+// Row y of a bitmap, for the raster core.
+inline std::uint32_t* Row(Bitmap& bitmap, int y) {
+    return RasterCore::Row(bitmap, y);
+}
+inline const std::uint32_t* Row(const Bitmap& bitmap, int y) {
+    return RasterCore::Row(bitmap, y);
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include <SDL.h>
+
+#include "platform/window/gamepad.h"
+#include "platform/window/keyboard.h"
+#include "platform/window/window_state.h"
+
+namespace platform {
+
+namespace {
+
+LParam PointParam(const WindowState* window, int x, int y) {
+    ToClientPoint(window, x, y);
+    return static_cast<LParam>((std::uint32_t(y & 0xFFFF) << 16) | std::uint32_t(x & 0xFFFF));
+}
+
+}  // namespace
+
+// Every window-system event becomes a message, an invalidation or a key state here, and only here:
+// the game pads' events too.
+void TranslateEvent(WindowState* window, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:  // a signal, where SDL handles them; after a close it finds no window
+            Post(window, wmClose, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != window->sdlId) return;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    Post(window, wmClose, 0, 0);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // Once shown again, the window's frame is awaited, as after fullscreen.
+                    window->fullscreen.Hidden();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    ChangeWhole(window);  // the window system has lost what it showed
+                    window->invalid = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    KeepOwnSize(window);
+                    ResizeVisible(window);
+                    window->invalid = true;
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.type == SDL_KEYDOWN && TakeDisplayKey(window, event.key)) break;
+            // No window procedure takes key messages: the game polls the key state.
+            const int virtualKey = VirtualKeyOfKeycode(event.key.keysym.sym);
+            if (virtualKey != 0) RecordKeyEvent(virtualKey, event.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            RecordGamepadButton(event.cbutton.which, event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            RecordGamepadAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+            break;
+        case SDL_MOUSEMOTION:
+            Post(window, wmMouseMove, 0, PointParam(window, event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const SDL_MouseButtonEvent& button = event.button;
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            std::uint32_t message;
+            if (button.button == SDL_BUTTON_LEFT)
+                message = !down                ? wmLButtonUp
+                          : button.clicks == 2 ? wmLButtonDblClk
+                                               : wmLButtonDown;
+            else if (button.button == SDL_BUTTON_RIGHT)
+                message = !down                ? wmRButtonUp
+                          : button.clicks == 2 ? wmRButtonDblClk
+                                               : wmRButtonDown;
+            else
+                break;
+            Post(window, message, 0, PointParam(window, button.x, button.y));
+            break;
+        }
+    }
+}
+
+}  // namespace platform

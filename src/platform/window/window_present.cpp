@@ -1,0 +1,100 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/window/messagebox.h"
+#include "platform/window/window_state.h"
+
+namespace platform {
+
+namespace {
+
+// No screen shows more pictures than this a second: presents asked for sooner after the last one
+// are merged into the next, and drawing back to back stops sharing every frame with the window
+// thread. A game frame, tens of milliseconds apart, is still presented at once.
+constexpr PresentClock::duration presentInterval = std::chrono::milliseconds(4);
+// How long the message loop waits with nothing to do before looking again.
+constexpr int idleWaitMs = 500;
+constexpr std::string_view failureCaption = "エラー";
+
+// Said once, plainly: without it the window would only stay black.
+void TellWhereCannotPresent(WindowState* window) {
+    if (const std::optional<std::string> why = window->presenter->TakeFailure())
+        ShowErrorBox(window, "The game window cannot show its picture: " + *why, failureCaption);
+}
+
+// Chosen for testing, or for a machine where the renderer serves better: every window then draws
+// through SDL's renderer.
+bool TextureChosen() {
+    const char* chosen = std::getenv("VANTORBEL_PRESENTER");
+    return chosen != nullptr && std::string_view(chosen) == "texture";
+}
+
+bool TakesOurPixels(const SDL_Surface* surface) {
+    return !SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// Only this thread touches the window surface, and only in a present: fetched anew, written, sent.
+// SDL makes a new one after a resize, whoever made it.
+void Present(WindowState* window) {
+    PresentTarget target{&window->pixels, window->sdl, nullptr, LayoutOf(window)};
+    if (!window->throughRenderer) {
+        target.surface = SDL_GetWindowSurface(window->sdl);
+        if (target.surface == nullptr) return;
+        if (TakesOurPixels(target.surface) != window->surfaceTakesOurs) {
+            window->surfaceTakesOurs = !window->surfaceTakesOurs;
+            ChoosePresenter(window);
+        }
+    }
+    window->presenter->Present(target);
+    TellWhereCannotPresent(window);
+}
+
+}  // namespace
+
+// Presents what was drawn once presentInterval has passed since the last present. Returns how long
+// the message loop may wait for events before it must come back for a present still due.
+int PresentWhenDue(WindowState* window) {
+    if (!window->presentPending.load()) return idleWaitMs;
+    const PresentClock::time_point now = PresentClock::now();
+    const PresentClock::time_point due = window->lastPresent + presentInterval;
+    if (now < due)
+        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
+    // Cleared before the copy: whatever is drawn after it asks for a present of its own.
+    window->presentPending = false;
+    window->lastPresent = now;
+    Present(window);
+    return idleWaitMs;
+}
+
+// The one place a presenter is chosen. The renderer's way is taken once, for a new window where it
+// is chosen or SDL can make no surface, and kept (see presenter_texture.cpp). Otherwise a window
+// factor or fullscreen enlarges on the CPU: SDL's renderer, where it draws through a software
+// OpenGL, costs several times as much, and SDL cannot tell that from a GPU. At 1 the surface's
+// format decides.
+void ChoosePresenter(WindowState* window) {
+    if (window->presenterMadeBy == nullptr) {
+        const SDL_Surface* surface = TextureChosen() ? nullptr : SDL_GetWindowSurface(window->sdl);
+        window->throughRenderer = surface == nullptr;
+        if (surface != nullptr) window->surfaceTakesOurs = TakesOurPixels(surface);
+    }
+    const ShownLayout layout = LayoutOf(window);
+    const PresenterMaker maker = window->throughRenderer    ? MakeTexturePresenter
+                                 : layout.Enlarges()        ? MakeEnlargedPresenter
+                                 : window->surfaceTakesOurs ? MakeDirectPresenter
+                                                            : MakeConvertedPresenter;
+    if (maker != window->presenterMadeBy) {
+        window->presenter = maker(window->sdl);
+        window->presenterMadeBy = maker;
+        TellWhereCannotPresent(window);
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    window->presenter->Place(layout, width, height);
+}
+
+}  // namespace platform

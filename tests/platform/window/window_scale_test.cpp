@@ -1,0 +1,327 @@
+// The window enlarged by whole factors, the display choice kept, screenshots: through the keys a
+// player presses, on SDL's dummy video driver, whose one display is 1024 x 768 with no frame.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/background_writes.h"
+#include "platform/display/window_pixels.h"
+#include "platform/raster/raster.h"
+#include "platform/window/window.h"
+#include "platform/window/window_state.h"
+#include "support/test_support.h"
+#include "test_window.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::ReadFile;
+using testing_support::ScopedVariable;
+using testing_support::TempWorkDir;
+using testing_support::TestWindow;
+using testing_support::WaitUntil;
+using testing_support::WriteFile;
+
+std::atomic<LParam> lastMouseMove{-1};
+
+// Repaints as the game's window does, which a present follows.
+LResult Proc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+    if (message == wmPaint) WindowPixelsLock{PixelsOf(window)};
+    if (message == wmMouseMove) lastMouseMove = lParam;
+    if (message == wmDestroy) PostQuitMessage(0);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A picture whose every pixel differs.
+ColorRef Numbered(int x, int y) {
+    return ColorRef(0x00010307u * std::uint32_t(y * 1000 + x + 1)) & 0x00FFFFFF;
+}
+
+// A window of 320 x 240 at (0, 0), three times of which fit the display, showing Numbered, in a
+// home of its own.
+class WindowScaleTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    static constexpr int width = 320, height = 240;
+
+    void SetUp() override {
+        windowThread.emplace("scaled", Proc);
+        window = windowThread->Handle();
+        ASSERT_NE(window, nullptr) << WindowSystemError();
+        ASSERT_EQ(testing_support::ThroughRenderer(window), GetParam() != nullptr);
+        SetWindowPos(window, 0, 0, width, height);
+        const DeviceContext screen = WindowContext(window);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) SetPixel(screen, x, y, Numbered(x, y));
+    }
+    void TearDown() override { windowThread.reset(); }
+
+    void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        testing_support::PressKey(window, key, mod, repeat);
+    }
+
+    // Presses queued all at once: the window thread takes them in a burst, their writes racing.
+    void PressInABurst(const std::vector<SDL_Keycode>& keys, Uint16 mod) {
+        for (const SDL_Keycode key : keys) {
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = key;
+            event.key.keysym.mod = mod;
+            SDL_PushEvent(&event);
+        }
+        do {
+            SendMessage(window, wmUser, 0, 0);
+        } while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0);
+    }
+
+    // The window's own size, which a factor multiplies.
+    std::pair<int, int> WindowSize() {
+        std::pair<int, int> size;
+        RunOnWindowThread(window, [&] {
+            SDL_GetWindowSize(window->sdl, &size.first, &size.second);
+            return LResult(0);
+        });
+        return size;
+    }
+
+    // Pixels of the window surface that are not the picture enlarged factor times.
+    int WrongOnSurface(int factor) {
+        int wrong = 0;
+        RunOnWindowThread(window, [&] {
+            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+            if (surface == nullptr || surface->w != width * factor || surface->h != height * factor)
+                return LResult(wrong = -1);
+            for (int y = 0; y < surface->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < surface->w; ++x)
+                    wrong += (row[x] & 0xFFFFFF) != SwapRedBlue(Numbered(x / factor, y / factor));
+            }
+            return LResult(0);
+        });
+        return wrong;
+    }
+
+    // The game's writes of the settings file (and of screenshots) are over.
+    static bool WritesOver() {
+        return WaitUntil([] { return FinishDisplayWrites(); });
+    }
+
+    // Pixels of a surface of the size given that are not the picture placed there on black.
+    int WrongOnSurface(int surfaceWidth, int surfaceHeight, const WholeScale& placement) {
+        int wrong = 0;
+        RunOnWindowThread(window, [&] {
+            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+            if (surface == nullptr || surface->w != surfaceWidth || surface->h != surfaceHeight)
+                return LResult(wrong = -1);
+            for (int y = 0; y < surface->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < surface->w; ++x) {
+                    const int pictureX = (x - placement.left) / placement.factor;
+                    const int pictureY = (y - placement.top) / placement.factor;
+                    const bool inside = x >= placement.left && y >= placement.top &&
+                                        pictureX < width && pictureY < height;
+                    wrong += (row[x] & 0xFFFFFF) !=
+                             (inside ? SwapRedBlue(Numbered(pictureX, pictureY)) : 0u);
+                }
+            }
+            return LResult(0);
+        });
+        return wrong;
+    }
+
+    bool ShowsAt(int factor) {
+        return WaitUntil([&] {
+            return WindowSize() == std::pair(width * factor, height * factor) &&
+                   WrongOnSurface(factor) == 0;
+        });
+    }
+
+    TempWorkDir home;
+    ScopedVariable homeVariable{"HOME", home.Path().c_str()};
+    ScopedVariable configVariable{"XDG_CONFIG_HOME", (home.Path() / "config").c_str()};
+    const std::filesystem::path settings = home.Path() / "config/vantorbel/display.conf";
+    ScopedVariable presenterVariable{"VANTORBEL_PRESENTER", GetParam()};
+    std::optional<TestWindow> windowThread;
+    WindowHandle window = nullptr;
+};
+
+TEST_P(WindowScaleTest, ControlPlusAndMinusStepTheFactorAndTheGameSeesNoChange) {
+    ASSERT_TRUE(ShowsAt(1));
+    Press(SDLK_EQUALS, KMOD_LCTRL);
+    EXPECT_TRUE(ShowsAt(2));
+    EXPECT_EQ(ClientWidth(window), width);
+    EXPECT_EQ(ClientHeight(window), height);
+    Press(SDLK_KP_PLUS, KMOD_RCTRL);
+    EXPECT_TRUE(ShowsAt(3));
+    Press(SDLK_PLUS, KMOD_LCTRL);      // 4 x 240 is more than the display's 768
+    Press(SDLK_MINUS, KMOD_LCTRL, 1);  // a held key's repeat
+    Press(SDLK_MINUS);                 // without Ctrl
+    EXPECT_TRUE(ShowsAt(3));
+    EXPECT_EQ(ClientWidth(window), width);
+
+    // The mouse in client pixels, as at 1.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window->sdlId;
+    motion.motion.x = 3 * 100 + 2;
+    motion.motion.y = 3 * 60 + 1;
+    SDL_PushEvent(&motion);
+    EXPECT_TRUE(WaitUntil([] { return lastMouseMove == ((60 << 16) | 100); }));
+
+    // What the game draws at a factor shows enlarged.
+    const DeviceContext screen = WindowContext(window);
+    SetPixel(screen, 5, 7, 0x00FFFFFF);
+    EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface(3) == 9; }));
+    SetPixel(screen, 5, 7, Numbered(5, 7));
+
+    Press(SDLK_KP_MINUS, KMOD_LCTRL);
+    EXPECT_TRUE(ShowsAt(2));
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadFile(settings) == FormatDisplaySettings(DisplayChoice{2, false});
+    }));
+    Press(SDLK_MINUS, KMOD_LCTRL);
+    Press(SDLK_MINUS, KMOD_LCTRL);  // below 1: nothing
+    EXPECT_TRUE(ShowsAt(1));
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadFile(settings) == FormatDisplaySettings(DisplayChoice{1, false});
+    }));
+}
+
+TEST_P(WindowScaleTest, FullscreenFromAFactorComesBackToItAndIgnoresTheFactorKeys) {
+    Press(SDLK_EQUALS, KMOD_LCTRL);
+    ASSERT_TRUE(ShowsAt(2));
+    Press(SDLK_F11);
+    EXPECT_TRUE(WaitUntil([&] { return WindowSize() == std::pair(1024, 768); }));
+    EXPECT_EQ(ClientWidth(window), width);
+    Press(SDLK_EQUALS, KMOD_LCTRL);
+    Press(SDLK_MINUS, KMOD_LCTRL);
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadFile(settings) == FormatDisplaySettings(DisplayChoice{2, true});
+    }));
+    Press(SDLK_F11);
+    EXPECT_TRUE(ShowsAt(2));
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadFile(settings) == FormatDisplaySettings(DisplayChoice{2, false});
+    }));
+}
+
+// Three times 320 x 240 fits 1024 x 768; the 200 columns play draws are centred, the mouse reads
+// the same placement.
+TEST_P(WindowScaleTest, FullscreenShowsThePictureFittedWithPlayCentredAndTheMouseFollows) {
+    SetWindowPlayfield(window, 200);
+    Press(SDLK_RETURN, KMOD_LALT);
+    const WholeScale placement{3, (1024 - 200 * 3) / 2, (768 - 240 * 3) / 2};
+    EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface(1024, 768, placement) == 0; }));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window->sdlId;
+    motion.motion.x = placement.left + 3 * 100 + 2;
+    motion.motion.y = placement.top + 3 * 60 + 1;
+    SDL_PushEvent(&motion);
+    EXPECT_TRUE(WaitUntil([] { return lastMouseMove == ((60 << 16) | 100); }));
+    Press(SDLK_F11);
+    EXPECT_TRUE(ShowsAt(1));
+}
+
+TEST_P(WindowScaleTest, TheKeptChoiceComesBackFittedToTheScreen) {
+    const struct {
+        std::string file;
+        int factor;
+        bool fullscreen;
+    } cases[] = {
+        {"window-factor = 2\n", 2, false},
+        {"window-factor = 9\n", 3, false},  // the largest that fits
+        {"window-factor = 1\n", 1, false},
+        {"window-factor = 2\nfullscreen = yes\n", 2, true},
+        {"window-factor = lots\n", 1, false},  // not understood: at 1
+    };
+    for (const auto& c : cases) {
+        WriteFile(settings, c.file);
+        testing::internal::CaptureStderr();
+        RestoreDisplayChoice(window);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.empty(), c.factor != 1 || c.file.find("lots") == std::string::npos)
+            << c.file << said;
+        if (c.fullscreen) {
+            EXPECT_TRUE(WaitUntil([&] { return WindowSize() == std::pair(1024, 768); })) << c.file;
+            Press(SDLK_F11);
+        }
+        EXPECT_TRUE(ShowsAt(c.factor)) << c.file;
+        EXPECT_EQ(ClientWidth(window), width) << c.file;
+        ASSERT_TRUE(WritesOver()) << c.file;  // F11's, before the next case's file is written
+    }
+}
+
+TEST_P(WindowScaleTest, TheFileEndsAsTheLastOfManyQuickPressesLeftIt) {
+    // Each round flips between 1 and 2 many times and ends on the other: an older write landing
+    // last shows as the wrong one.
+    for (int round = 0; round < 10; ++round) {
+        const int from = 1 + round % 2, to = 2 - round % 2;
+        const SDL_Keycode toward = to > from ? SDLK_EQUALS : SDLK_MINUS;
+        const SDL_Keycode back = to > from ? SDLK_MINUS : SDLK_EQUALS;
+        std::vector<SDL_Keycode> keys;
+        for (int press = 0; press < 20; ++press) keys.insert(keys.end(), {toward, back});
+        keys.push_back(toward);
+        PressInABurst(keys, KMOD_LCTRL);
+        ASSERT_TRUE(ShowsAt(to)) << round;
+        ASSERT_TRUE(WritesOver()) << round;
+        EXPECT_EQ(ParseDisplaySettings(ReadFile(settings)), (DisplayChoice{to, false})) << round;
+    }
+}
+
+TEST_P(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
+    Press(SDLK_EQUALS, KMOD_LCTRL);
+    ASSERT_TRUE(ShowsAt(2));
+    ASSERT_TRUE(WaitUntil([&] {  // the factor's own write is over
+        return ReadFile(settings) == FormatDisplaySettings(DisplayChoice{2, false});
+    }));
+    std::filesystem::remove(settings);
+    Press(SDLK_F12);
+    Press(SDLK_F12, KMOD_NONE, 1);  // held: one shot
+    const std::filesystem::path pictures = home.Path() / "Pictures";
+    std::filesystem::path shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(pictures, error))
+            shot = entry.path();
+        if (shot.empty()) return false;
+        SDL_Surface* whole = IMG_Load(shot.c_str());  // a file still being written is not
+        SDL_FreeSurface(whole);
+        return whole != nullptr;
+    }));
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* read = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(read->w, width);
+    ASSERT_EQ(read->h, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(read->pixels) + y * read->pitch);
+        for (int x = 0; x < width; ++x) wrong += (row[x] & 0xFFFFFF) != SwapRedBlue(Numbered(x, y));
+    }
+    SDL_FreeSurface(read);
+    EXPECT_EQ(wrong, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int shots = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(pictures))
+        ++shots;
+    EXPECT_EQ(shots, 1);
+    EXPECT_FALSE(std::filesystem::exists(settings));  // a screenshot changes no setting
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaleTest,
+                         ::testing::ValuesIn(testing_support::presenterChoices),
+                         testing_support::PresenterName);
+
+}  // namespace
