@@ -48,17 +48,19 @@ as_user() {
     "${WAYLAND_USER[@]}" env -i "${USER_ENV[@]}" "$@"
 }
 
-# start_sway SCALE: a new sway with one headless 1920 x 1080 output at that scale, in place of the
-# last one; sets SWAY_PID, WAYLAND_DISPLAY and SWAYSOCK once it answers.
+# start_sway CONFIG_LINE...: a new sway with those lines of configuration, in place of the last
+# one, with a headless output for each line that sets one up ("output HEADLESS-<n> ..."); sets
+# SWAY_PID, WAYLAND_DISPLAY and SWAYSOCK once it answers.
 start_sway() {
     stop_sway
-    local config=$E2E_DIR/sway.conf
-    printf '%s\n' "xwayland disable" "output HEADLESS-1 mode 1920x1080 scale $1" >"$config"
+    local config=$E2E_DIR/sway.conf outputs
+    printf '%s\n' "xwayland disable" "$@" >"$config"
     chmod 644 "$config"
+    outputs=$(grep -c '^output HEADLESS-' "$config")
     rm -f "$XDG_RUNTIME_DIR"/wayland-* "$XDG_RUNTIME_DIR"/sway-ipc.*
     (user_environment && exec "${WAYLAND_USER[@]}" env -i "${USER_ENV[@]}" WLR_BACKENDS=headless \
-        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$config") \
-        >"$E2E_DIR/sway.log" 2>&1 </dev/null &
+        WLR_HEADLESS_OUTPUTS="$outputs" WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$config") >"$E2E_DIR/sway.log" 2>&1 </dev/null &
     SWAY_PID=$!
     E2E_PIDS+=("$SWAY_PID")
     local deadline=$(($(e2e_now_ms) + 10000)) socket
@@ -103,7 +105,7 @@ game_node() {
 }
 
 # node_field [JQ_OPTIONS...] JQ_FILTER: that of the game's node.
-node_field() { game_node | jq -r "$@"; }
+node_field() { game_node | jq -r -c "$@"; }
 
 # surface WIDTH HEIGHT: "x y width height" of the game's picture of that size (in the output's
 # logical pixels) on the output: its content area, where sway centres a surface smaller than the

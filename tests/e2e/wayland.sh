@@ -63,7 +63,7 @@ shows_picture() {
 # --- Where the desktop offers X11 and Wayland both, SDL takes X11 ---------------------------------
 start_xvfb
 give_user "$E2E_DIR/xvfb.log"
-start_sway 1
+start_sway "output HEADLESS-1 mode 1920x1080 scale 1"
 GAME_WORKDIR=$(make_data)
 GAME_DRIVER="" start_wayland_game "$GAME_WORKDIR" DISPLAY="$DISPLAY"
 WINDOW=$(find_window "$GAME_PID" 20000) || e2e_fail "no X11 window: $(cat "$GAME_WORKDIR/game.out")"
@@ -135,7 +135,7 @@ wait_exit "$GAME_PID" 2000 || e2e_fail "close: the game did not end after sway's
 echo "close: exit code 0 after $EXIT_MS ms"
 
 # --- Scale 2 ---------------------------------------------------------------------------------------
-start_sway 2
+start_sway "output HEADLESS-1 mode 1920x1080 scale 2"
 run_wayland_until_play
 f12_picture "$E2E_DIR/picture.ppm" "scale 2"
 "$PICTOOL" enlarge "$E2E_DIR/picture.ppm" 2 1280 980 0 0 "$E2E_DIR/crisp.ppm" || e2e_fail "no enlarged picture"
