@@ -11,7 +11,7 @@ WAYLAND_USER=()
 # wayland_init: checks the tools, picks the user and gives it the test's home and a runtime folder.
 wayland_init() {
     local tool
-    for tool in sway swaymsg wtype grim jq pngtopnm; do
+    for tool in sway swaymsg wtype grim jq pngtopnm pamfile; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps --with-tests)"
     done
     if ((EUID == 0)); then
@@ -107,15 +107,24 @@ game_node() {
 # node_field [JQ_OPTIONS...] JQ_FILTER: that of the game's node.
 node_field() { game_node | jq -r -c "$@"; }
 
-# surface WIDTH HEIGHT: "x y width height" of the game's picture of that size (in the output's
-# logical pixels) on the output: its content area, where sway centres a surface smaller than the
-# tile given to it. (The tree's geometry of the window keeps the size it was first shown at.)
+# surface PICTURE: "x y width height" of the game's picture on the output, in the output's logical
+# pixels, where PICTURE (a PPM in the output's pixels, holding the one white pixel of make_data's
+# stage) shows in the window's content area. sway centres a surface smaller than the tile it gives
+# a window; SDL 2.32 takes the tile's size for the surface, and the game draws in its top left
+# corner. (The tree's geometry of the window keeps the size it was first shown at.)
 surface() {
-    # shellcheck disable=SC2016  # jq's variables
-    node_field --argjson w "$1" --argjson h "$2" '(.rect.x + .window_rect.x +
-        ([.window_rect.width - $w, 0] | max / 2 | floor)),
-        (.rect.y + .window_rect.y + ([.window_rect.height - $h, 0] | max / 2 | floor)), $w, $h' |
-        paste -sd ' '
+    local scale content cx cy cw ch pw ph rx ry sx sy
+    scale=$(as_user swaymsg -t get_outputs | jq -r '.[0].scale | floor')  # whole scales only
+    content=$(node_field '.rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width,
+        .window_rect.height' | paste -sd ' ')
+    read -r cx cy cw ch <<<"$content"
+    wayland_shot "$E2E_DIR/content.ppm" "$cx" "$cy" "$cw" "$ch"
+    read -r _ _ rx ry <<<"$("$PICTOOL" box "$1" ffffff)"
+    read -r _ _ sx sy <<<"$("$PICTOOL" box "$E2E_DIR/content.ppm" ffffff)"
+    [[ -n $rx && -n $sx && $rx != none && $sx != none ]] ||
+        e2e_fail "the picture's white pixel is not in the window's content area at ${cw}x$ch+$cx+$cy"
+    read -r pw ph <<<"$(pamfile -size "$1")"
+    echo "$((cx + (sx - rx) / scale)) $((cy + (sy - ry) / scale)) $((pw / scale)) $((ph / scale))"
 }
 
 # wait_for_node JQ_CONDITION TIMEOUT_MS: waits for the game's node to meet it.
@@ -176,7 +185,9 @@ wayland_shows() {
     echo "$wrong"
 }
 
-# type_keys WTYPE_ARGUMENTS...: one wtype call. Each call brings a keyboard of its own, whose first
-# key the game may miss, so a harmless one goes first; and the keys it holds are let go when it
-# ends, so a held key is pressed, waited on and released in the one call (-P KEY -s MS -p KEY).
-type_keys() { as_user wtype -k Shift_L "$@" || e2e_fail "wtype $*"; }
+# type_keys WTYPE_ARGUMENTS...: one wtype call. Each call brings a keyboard of its own: SDL 2.32
+# can crash on a key that follows a new keyboard's arrival at once (a bare SDL program does too),
+# so the call waits before its first key; the game may miss that first key, so a harmless one
+# goes first. The keys a call holds are let go when it ends, so a held key is pressed, waited on
+# and released in the one call (-P KEY -s MS -p KEY).
+type_keys() { as_user wtype -s 300 -k Shift_L "$@" || e2e_fail "wtype $*"; }

@@ -47,17 +47,16 @@ f12_picture() {
     ((after == before + 1)) || e2e_fail "$2: F12 wrote $((after - before)) screenshots"
     png=$(find "$pictures" -name 'vantorbel-*.png' -printf '%T@ %p\n' | sort -n | tail -n1 | cut -d' ' -f2)
     pngtopnm "$png" >"$1" 2>/dev/null || e2e_fail "$2: $(basename "$png") is no PNG"
-    [[ "$(head -c 15 "$1" | tr '\n' ' ')" == "P6 640 490 255 " ]] ||
-        e2e_fail "$2: $(basename "$png") is not 640 x 490: $(head -c 15 "$1")"
+    [[ "$(pamfile -size "$1")" == "640 490" ]] ||
+        e2e_fail "$2: $(basename "$png") is not 640 x 490: $(pamfile "$1")"
 }
 
-# shows_picture EXPECTED LABEL WIDTH HEIGHT: the game's surface, that size in the output's logical
-# pixels, shows it in the output's pixels.
+# shows_picture EXPECTED LABEL: the game's window shows it, in the output's pixels.
 shows_picture() {
     local x y w h wrong
-    read -r x y w h <<<"$(surface "$3" "$4")"
+    read -r x y w h <<<"$(surface "$1")"
     wrong=$(wayland_shows "$1" "$x" "$y" "$w" "$h")
-    [[ "$wrong" == 0 ]] || e2e_fail "$2: $wrong pixels of the surface at ${w}x$h+$x+$y differ"
+    [[ "$wrong" == 0 ]] || e2e_fail "$2: $wrong pixels of the picture at ${w}x$h+$x+$y differ"
 }
 
 # --- Where the desktop offers X11 and Wayland both, SDL takes X11 ---------------------------------
@@ -85,10 +84,10 @@ if checking float; then
 fi
 
 f12_picture "$E2E_DIR/at1.ppm" "screenshot"
-shows_picture "$E2E_DIR/at1.ppm" "screenshot" 640 490
+shows_picture "$E2E_DIR/at1.ppm" "screenshot"
 echo "screenshot: F12 wrote one PNG of 640 x 490, the picture the window shows"
 
-read -r x y w h <<<"$(surface 640 490)"
+read -r x y w h <<<"$(surface "$E2E_DIR/at1.ppm")"
 wayland_settled_shot "$E2E_DIR/still.ppm" "$x" "$y" "$w" "$h"
 type_keys -P Left -s 1000 -p Left
 wayland_shot "$E2E_DIR/moved.ppm" "$x" "$y" "$w" "$h"
@@ -102,11 +101,11 @@ if checking enlarge; then
     wait_for_node '.type == "floating_con" and .window_rect.width == 1280 and .window_rect.height == 980' 3000 ||
         e2e_fail "enlarge: Ctrl+Plus gave $(node_field '[.type, .window_rect]'), not 1280 x 980"
     "$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1280 980 0 0 "$E2E_DIR/at2.ppm" || e2e_fail "no enlarged picture"
-    shows_picture "$E2E_DIR/at2.ppm" "enlarge" 1280 980
+    shows_picture "$E2E_DIR/at2.ppm" "enlarge"
     type_keys -M ctrl -k minus -m ctrl
     wait_for_node '.window_rect.width == 640 and .window_rect.height == 490' 3000 ||
         e2e_fail "enlarge: Ctrl+Minus gave $(node_field .window_rect), not 640 x 490"
-    shows_picture "$E2E_DIR/at1.ppm" "enlarge, back at 1" 640 490
+    shows_picture "$E2E_DIR/at1.ppm" "enlarge, back at 1"
     echo "enlarge: Ctrl+Plus gave 1280 x 980, every pixel a 2 x 2 square; Ctrl+Minus 640 x 490"
 fi
 
@@ -124,7 +123,7 @@ echo "fullscreen: F11 gave the picture enlarged twice on 1920 x 1080, F11 again 
 if checking fullscreen_back; then
     wait_for_node '.type == "floating_con" and .window_rect.width == 640 and .window_rect.height == 490' 3000 ||
         e2e_fail "fullscreen_back: the window is $(node_field '[.type, .window_rect]'), not 640 x 490"
-    shows_picture "$E2E_DIR/at1.ppm" "fullscreen_back" 640 490
+    shows_picture "$E2E_DIR/at1.ppm" "fullscreen_back"
     echo "fullscreen_back: the window at 640 x 490 again, showing the picture it showed"
 fi
 
@@ -139,7 +138,7 @@ start_sway "output HEADLESS-1 mode 1920x1080 scale 2"
 run_wayland_until_play
 f12_picture "$E2E_DIR/picture.ppm" "scale 2"
 "$PICTOOL" enlarge "$E2E_DIR/picture.ppm" 2 1280 980 0 0 "$E2E_DIR/crisp.ppm" || e2e_fail "no enlarged picture"
-shows_picture "$E2E_DIR/crisp.ppm" "scale 2" 640 490
+shows_picture "$E2E_DIR/crisp.ppm" "scale 2"
 echo "scale 2: every pixel of the picture a 2 x 2 square of the output's"
 
 # --- The compositor ends under the game ----------------------------------------------------------
