@@ -61,7 +61,6 @@ shows_picture() {
 
 # --- Where the desktop offers X11 and Wayland both, SDL takes X11 ---------------------------------
 start_xvfb
-give_user "$E2E_DIR/xvfb.log"
 start_sway "output HEADLESS-1 mode 1920x1080 scale 1"
 GAME_WORKDIR=$(make_data)
 GAME_DRIVER="" start_wayland_game "$GAME_WORKDIR" DISPLAY="$DISPLAY"
