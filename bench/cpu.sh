@@ -14,6 +14,7 @@
 #   bench/cpu.sh <vantorbel binary> <source dir> <binary dir> [seconds]
 set -uo pipefail
 source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/lib_cpu.sh"
 seconds=${4:-30}
 e2e_init "$1" "$2" "$3"
 minimal="$BINARY_DIR/bench/minimal_frame"
@@ -28,28 +29,6 @@ if ((factor > 1)); then
 else
     start_xvfb
 fi
-
-# One line per thread of PID: "<group> <ticks> <comm>", ticks being user + system clock ticks
-# (fields 14 and 15 of its stat line). The process's first thread is the group "main".
-thread_ticks() {
-    local pid=$1 task tid stat fields comm group
-    for task in /proc/"$pid"/task/*; do
-        tid=${task##*/}
-        stat=$(<"$task/stat") 2>/dev/null || continue
-        comm=${stat#*(}
-        comm=${comm%)*}
-        read -r -a fields <<<"${stat##*) }"  # the fields after the name, which may hold spaces
-        case $comm in
-            window) group=window ;;
-            SDLAudio*) group=audio ;;
-            *) group=others ;;
-        esac
-        ((tid == pid)) && group=main
-        echo "$group $tid $((fields[11] + fields[12])) ${comm// /_}"
-    done
-}
-
-resident_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 spy="$E2E_DIR/captions.txt"
 start_caption_spy "$spy"
@@ -75,29 +54,5 @@ send_close "${line%% *}"
 wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"
 grep -q "tune does not play" "$E2E_DIR/minimal.out" && e2e_fail "$(cat "$E2E_DIR/minimal.out")"
 
-# Per process and group: the ticks of every thread alive at the end, less its ticks at the start.
-awk -v hz="$(getconf CLK_TCK)" -v wall="$wall" -v factor="$factor" \
-    -v gt="$game_threads" -v mt="$minimal_threads" -v gr="$game_rss" -v mr="$minimal_rss" '
-    FNR == 1 { file++ }
-    file == 1 || file == 3 { start[file, $2] = $3; next }
-    {
-        p = file == 2 ? "game" : "minimal"
-        used = $3 - start[file - 1, $2]
-        cpu[p, $1] += used; cpu[p, "whole"] += used
-        if (used > 0) detail[p] = detail[p] sprintf(" %s %.2f", $4, pc(used))
-    }
-    function pc(ticks) { return 100 * ticks / hz / (wall / 1000) }
-    END {
-        printf "CPU during %.1f s of play at dotMove 1 with the tune, window factor %d, %% of one core:\n", wall / 1000, factor
-        printf "  %-28s %8s %8s\n", "", "game", "minimal"
-        split("main window audio others whole", groups, " ")
-        split("game thread (frames)|window thread|audio thread (synthesis)|other threads|whole process", names, "|")
-        for (i = 1; i <= 5; i++)
-            printf "  %-28s %8.2f %8.2f\n", names[i], pc(cpu["game", groups[i]]), pc(cpu["minimal", groups[i]])
-        printf "  %-28s %8d %8d\n", "threads", gt, mt
-        printf "  %-28s %8.1f %8.1f\n", "resident memory, MiB", gr / 1024, mr / 1024
-        printf "  threads that ran, game:%s\n", detail["game"]
-        printf "  threads that ran, minimal:%s\n", detail["minimal"]
-        if (cpu["minimal", "whole"] > 0)
-            printf "CPU ratio game / minimal, window factor %d: %.2f\n", factor, cpu["game", "whole"] / cpu["minimal", "whole"]
-    }' <(echo "$game_before") <(echo "$game_after") <(echo "$minimal_before") <(echo "$minimal_after")
+cpu_report "window factor $factor" "$wall" "$game_threads" "$minimal_threads" "$game_rss" \
+    "$minimal_rss" "$game_before" "$game_after" "$minimal_before" "$minimal_after"

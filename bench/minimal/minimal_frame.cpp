@@ -5,7 +5,12 @@
 // pixels, each row widened once and then copied. Runs until its window is closed or it gets
 // SIGTERM or SIGINT.
 //
-//   minimal_frame <tune.mid> [factor]
+// Where SDL has no window surface (Wayland), the frame goes through SDL's renderer instead:
+// --renderer streams it into one texture of the window's 640 x 490 at 1, shown enlarged by the
+// largest whole factor that fits the window and centred, as in a window that the desktop made
+// fullscreen; the factor then only makes the window larger.
+//
+//   minimal_frame [--renderer] <tune.mid> [factor]
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -59,6 +65,13 @@ Mix_Music* StartTune(const char* path) {
     return music;
 }
 
+// How the frames are shown: on the window surface, or through the renderer; in a window enlarged
+// by a factor.
+struct Showing {
+    bool renderer = false;
+    int factor = 1;
+};
+
 // The frame into the surface's top-left corner, every pixel a factor x factor square.
 void CopyFrame(const std::vector<std::uint32_t>& frame, int factor, SDL_Surface* surface) {
     const int height = std::min(frameHeight, surface->h / factor);
@@ -81,6 +94,53 @@ void CopyFrame(const std::vector<std::uint32_t>& frame, int factor, SDL_Surface*
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+// The texture that takes the whole window's picture at 1, the frame in its top left corner.
+SDL_Texture* MakeTexture(SDL_Renderer* renderer) {
+    SDL_Texture* texture = SDL_CreateTexture(
+        renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
+    if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
+void RenderFrame(const std::vector<std::uint32_t>& frame, SDL_Renderer* renderer,
+                 SDL_Texture* texture) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    auto* out = static_cast<std::uint8_t*>(pixels);
+    for (int y = 0; y < clientHeight; ++y) {
+        std::uint8_t* row = out + std::size_t(y) * pitch;
+        std::memset(row, 0, std::size_t(clientWidth) * 4);
+        if (y < frameHeight)
+            std::memcpy(row, &frame[std::size_t(y) * frameWidth], std::size_t(frameWidth) * 4);
+    }
+    SDL_UnlockTexture(texture);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const int factor =
+        std::max(1, std::min(outputWidth / clientWidth, outputHeight / clientHeight));
+    const SDL_Rect place{(outputWidth - clientWidth * factor) / 2,
+                         (outputHeight - clientHeight * factor) / 2, clientWidth * factor,
+                         clientHeight * factor};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &place);
+    SDL_RenderPresent(renderer);
+}
+
+// The options around the tune, whose path it leaves in tune; false when they are not understood.
+bool ReadOptions(int argc, char** argv, Showing& showing, const char*& tune) {
+    int next = 1;
+    if (next < argc && std::string_view(argv[next]) == "--renderer") {
+        showing.renderer = true;
+        ++next;
+    }
+    if (next >= argc) return false;
+    tune = argv[next++];
+    if (next < argc) showing.factor = std::atoi(argv[next++]);
+    return next == argc && showing.factor >= 1 && showing.factor <= 8;
+}
+
 bool QuitAsked() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -91,33 +151,51 @@ bool QuitAsked() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int factor = argc == 3 ? std::atoi(argv[2]) : 1;
-    if (argc < 2 || argc > 3 || factor < 1) {
-        std::fprintf(stderr, "usage: minimal_frame <tune.mid> [factor]\n");
+    Showing showing;
+    const char* tune = nullptr;
+    if (!ReadOptions(argc, argv, showing, tune)) {
+        std::fprintf(stderr, "usage: minimal_frame [--renderer] <tune.mid> [factor]\n");
         return 2;
     }
     // The game's surface path: plain window surfaces, no OpenGL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!showing.renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no video: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("minimal frame", 0, 0, clientWidth * factor,
-                                          clientHeight * factor, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("minimal frame", 0, 0, clientWidth * showing.factor,
+                                          clientHeight * showing.factor, SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         return 1;
     }
-    Mix_Music* tune = StartTune(argv[1]);
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    if (showing.renderer) {
+        // Made the way the game makes its own where there is no window surface.
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        texture = renderer != nullptr ? MakeTexture(renderer) : nullptr;
+        if (texture == nullptr) {
+            std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
+            return 1;
+        }
+    } else if (SDL_GetWindowSurface(window) == nullptr) {
+        // Without a surface nothing is ever drawn, and a Wayland window is never mapped.
+        std::fprintf(stderr, "no window surface on this video driver (try --renderer)\n");
+        return 1;
+    }
+    Mix_Music* music = StartTune(tune);
 
     std::vector<std::uint32_t> frame(std::size_t(frameWidth) * frameHeight);
     for (std::size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFF;
     Uint32 deadline = SDL_GetTicks();
     while (!QuitAsked()) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (surface != nullptr) {
-            CopyFrame(frame, factor, surface);
+        SDL_Surface* surface = showing.renderer ? nullptr : SDL_GetWindowSurface(window);
+        if (showing.renderer) {
+            RenderFrame(frame, renderer, texture);
+        } else if (surface != nullptr) {
+            CopyFrame(frame, showing.factor, surface);
             SDL_UpdateWindowSurface(window);
         }
         deadline += framePeriodMs;
@@ -127,7 +205,7 @@ int main(int argc, char** argv) {
         else
             deadline = now;
     }
-    if (tune != nullptr) Mix_FreeMusic(tune);
+    if (music != nullptr) Mix_FreeMusic(music);
     Mix_CloseAudio();
     SDL_Quit();
     return 0;

@@ -46,7 +46,7 @@ void WindowThread() {
 
     platform::Message message;
     while (platform::GetMessage(message)) platform::DispatchMessage(message);
-    platform::ExitProcess(0);
+    platform::ExitProcess(static_cast<int>(message.wParam));  // the code given to PostQuitMessage
 }
 
 platform::LResult ScreenWindowProc(platform::WindowHandle window, std::uint32_t message,

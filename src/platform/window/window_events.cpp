@@ -1,4 +1,9 @@
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client-core.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "platform/window/gamepad.h"
 #include "platform/window/keyboard.h"
@@ -13,6 +18,15 @@ LParam PointParam(const WindowState* window, int x, int y) {
     return static_cast<LParam>((std::uint32_t(y & 0xFFFF) << 16) | std::uint32_t(x & 0xFFFF));
 }
 
+// The error that ended the window's connection to its Wayland compositor; 0 while it stands, or
+// where the window is not on Wayland. SDL reports the compositor's end as a quit, like a close.
+int CompositorError(const WindowState* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return 0;
+    return wl_display_get_error(info.info.wl.display);
+}
+
 }  // namespace
 
 // Every window-system event becomes a message, an invalidation or a key state here, and only here:
@@ -20,6 +34,14 @@ LParam PointParam(const WindowState* window, int x, int y) {
 void TranslateEvent(WindowState* window, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:  // a signal, where SDL handles them; after a close it finds no window
+            if (const int error = CompositorError(window); error != 0) {
+                // Nothing can be shown any more: the play ends as a failure, and says why.
+                std::fprintf(stderr,
+                             "vantorbel: the connection to the Wayland compositor is lost: %s\n",
+                             std::strerror(error));
+                PostQuitMessage(1);
+                break;
+            }
             Post(window, wmClose, 0, 0);
             break;
         case SDL_WINDOWEVENT:

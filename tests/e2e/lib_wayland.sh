@@ -1,0 +1,193 @@
+# shellcheck shell=bash
+# The pieces of the end-to-end tests on a Wayland desktop: a headless sway of the test's own with
+# its default tiling, and the game, keys (wtype), screenshots (grim) and the window tree (swaymsg)
+# on it. sway refuses to run as root, so root hands all of it to the user nobody (made when
+# missing); anyone else runs it as themselves. Source it after lib.sh and lib_desktop.sh, then call
+# wayland_init.
+
+SWAY_PID=""
+WAYLAND_USER=()
+
+# wayland_init: checks the tools, picks the user and gives it the test's home and a runtime folder.
+wayland_init() {
+    local tool
+    for tool in sway swaymsg wtype grim jq pngtopnm pamfile; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps --with-tests)"
+    done
+    if ((EUID == 0)); then
+        command -v setpriv >/dev/null || e2e_fail "setpriv is not installed (util-linux)"
+        id -u nobody >/dev/null 2>&1 ||
+            useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin nobody ||
+            e2e_fail "no user nobody, and none can be made"
+        WAYLAND_USER=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups)
+        "${WAYLAND_USER[@]}" true || e2e_fail "root cannot become nobody here"
+        chmod 755 "$E2E_DIR"
+        chown -R nobody: "$HOME"
+    fi
+    XDG_RUNTIME_DIR=$E2E_DIR/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    give_user "$XDG_RUNTIME_DIR"
+}
+
+# give_user PATH: makes what root made there the user's.
+give_user() { ((EUID != 0)) || chown -R nobody: "$1"; }
+
+# user_environment: sets USER_ENV, all of the environment the user's programs get: the test's
+# home, the compositor, and nothing else of this shell's.
+user_environment() {
+    USER_ENV=(HOME="$HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
+        PATH=/usr/bin:/bin LANG=C.UTF-8)
+    [[ -z ${WAYLAND_DISPLAY-} ]] || USER_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
+    [[ -z ${SWAYSOCK-} ]] || USER_ENV+=(SWAYSOCK="$SWAYSOCK")
+}
+
+# as_user [ENV=VALUE...] COMMAND...: runs it as the user. Started in the background, it is to be
+# run in a subshell that execs it, so that $! is the program's own process.
+as_user() {
+    user_environment
+    "${WAYLAND_USER[@]}" env -i "${USER_ENV[@]}" "$@"
+}
+
+# start_sway CONFIG_LINE...: a new sway with those lines of configuration, in place of the last
+# one, with a headless output for each line that sets one up ("output HEADLESS-<n> ..."); sets
+# SWAY_PID, WAYLAND_DISPLAY and SWAYSOCK once it answers.
+start_sway() {
+    stop_sway
+    local config=$E2E_DIR/sway.conf outputs
+    printf '%s\n' "xwayland disable" "$@" >"$config"
+    chmod 644 "$config"
+    outputs=$(grep -c '^output HEADLESS-' "$config")
+    rm -f "$XDG_RUNTIME_DIR"/wayland-* "$XDG_RUNTIME_DIR"/sway-ipc.*
+    (user_environment && exec "${WAYLAND_USER[@]}" env -i "${USER_ENV[@]}" WLR_BACKENDS=headless \
+        WLR_HEADLESS_OUTPUTS="$outputs" WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$config") >"$E2E_DIR/sway.log" 2>&1 </dev/null &
+    SWAY_PID=$!
+    E2E_PIDS+=("$SWAY_PID")
+    local deadline=$(($(e2e_now_ms) + 10000)) socket
+    while (($(e2e_now_ms) < deadline)); do
+        kill -0 "$SWAY_PID" 2>/dev/null || e2e_fail "sway ended: $(cat "$E2E_DIR/sway.log")"
+        socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
+        if [[ -n $socket ]] && [[ -S $XDG_RUNTIME_DIR/wayland-1 ]]; then
+            export WAYLAND_DISPLAY=wayland-1 SWAYSOCK=$socket
+            as_user swaymsg -t get_outputs >/dev/null 2>&1 && return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "sway does not answer: $(cat "$E2E_DIR/sway.log")"
+}
+
+stop_sway() {
+    [[ -n $SWAY_PID ]] || return 0
+    kill -TERM "$SWAY_PID" 2>/dev/null
+    wait "$SWAY_PID" 2>/dev/null
+    SWAY_PID=""
+    unset WAYLAND_DISPLAY SWAYSOCK
+}
+
+# start_wayland_game WORKDIR [ENV=VALUE...]: the game there as the user, on sway's display with
+# SDL's video driver GAME_DRIVER (wayland when unset; SDL's own choice when empty); sets GAME_PID.
+start_wayland_game() {
+    local workdir=$1 driver=${GAME_DRIVER-wayland}
+    shift
+    give_user "$workdir"
+    (cd "$workdir" && user_environment && exec "${WAYLAND_USER[@]}" env -i "${USER_ENV[@]}" \
+        ${driver:+SDL_VIDEODRIVER="$driver"} SDL_AUDIODRIVER=dummy "$@" "$GAME") \
+        >"$workdir/game.out" 2>&1 &
+    GAME_PID=$!
+    E2E_PIDS+=("$GAME_PID")
+}
+
+# game_node: sway's tree node of the game's window, as JSON; nothing while there is none.
+game_node() {
+    as_user swaymsg -t get_tree 2>/dev/null |
+        jq -c --argjson pid "$GAME_PID" 'first(recurse(.nodes[]?, .floating_nodes[]?) |
+            select(.pid == $pid))' 2>/dev/null
+}
+
+# node_field [JQ_OPTIONS...] JQ_FILTER: that of the game's node.
+node_field() { game_node | jq -r -c "$@"; }
+
+# surface PICTURE: "x y width height" of the game's picture on the output, in the output's logical
+# pixels, where PICTURE (a PPM in the output's pixels, holding the one white pixel of make_data's
+# stage) shows in the window's content area. sway centres a surface smaller than the tile it gives
+# a window; SDL 2.32 takes the tile's size for the surface, and the game draws in its top left
+# corner. (The tree's geometry of the window keeps the size it was first shown at.)
+surface() {
+    local scale content cx cy cw ch pw ph rx ry sx sy
+    scale=$(as_user swaymsg -t get_outputs | jq -r '.[0].scale | floor')  # whole scales only
+    content=$(node_field '.rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width,
+        .window_rect.height' | paste -sd ' ')
+    read -r cx cy cw ch <<<"$content"
+    wayland_shot "$E2E_DIR/content.ppm" "$cx" "$cy" "$cw" "$ch"
+    read -r _ _ rx ry <<<"$("$PICTOOL" box "$1" ffffff)"
+    read -r _ _ sx sy <<<"$("$PICTOOL" box "$E2E_DIR/content.ppm" ffffff)"
+    [[ -n $rx && -n $sx && $rx != none && $sx != none ]] ||
+        e2e_fail "the picture's white pixel is not in the window's content area at ${cw}x$ch+$cx+$cy"
+    read -r pw ph <<<"$(pamfile -size "$1")"
+    echo "$((cx + (sx - rx) / scale)) $((cy + (sy - ry) / scale)) $((pw / scale)) $((ph / scale))"
+}
+
+# wait_for_node JQ_CONDITION TIMEOUT_MS: waits for the game's node to meet it.
+wait_for_node() {
+    local deadline=$(($(e2e_now_ms) + $2))
+    until [[ "$(game_node | jq -r "$1" 2>/dev/null)" == true ]]; do
+        (($(e2e_now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# run_wayland_until_play: the game on the stage of make_data, until its window's
+# title says play has begun; sets GAME_WORKDIR and CON_ID. The first key a new window gets is
+# lost, so a harmless one goes first.
+run_wayland_until_play() {
+    GAME_WORKDIR=$(make_data)
+    start_wayland_game "$GAME_WORKDIR"
+    wait_for_node '.name | endswith("Dot Move)")' 20000 ||
+        e2e_fail "no window in play: $(node_field .name) $(cat "$GAME_WORKDIR/game.out")"
+    # shellcheck disable=SC2034  # read by the tests
+    CON_ID=$(node_field .id)
+    type_keys -k Shift_L
+}
+
+# wayland_shot FILE X Y WIDTH HEIGHT: that part of the output, in logical pixels, as a PPM for
+# pictool, with every pixel the output has there (twice as many each way at scale 2).
+wayland_shot() {
+    if ! as_user grim -t ppm -g "$2,$3 ${4}x$5" - >"$1" 2>"$E2E_DIR/grim.log" || [[ ! -s $1 ]]; then
+        e2e_fail "no screenshot of ${4}x$5+$2+$3: $(cat "$E2E_DIR/grim.log")"
+    fi
+}
+
+# wayland_settled_shot FILE X Y WIDTH HEIGHT: that part once play shows there and stays the same,
+# as settled_shot waits for it.
+wayland_settled_shot() {
+    local file=$1 last="$E2E_DIR/last.ppm" deadline=$(($(e2e_now_ms) + 5000))
+    wayland_shot "$last" "$2" "$3" "$4" "$5"
+    while (($(e2e_now_ms) < deadline)); do
+        sleep 0.1
+        wayland_shot "$file" "$2" "$3" "$4" "$5"
+        (($("$PICTOOL" count "$file" ffffff) > 0)) && [[ "$(differing "$file" "$last")" == 0 ]] &&
+            return 0
+        mv -f "$file" "$last"
+    done
+    e2e_fail "the picture did not settle in play"
+}
+
+# wayland_shows EXPECTED X Y WIDTH HEIGHT: waits up to 3 s for that part of the output to be the
+# expected picture; prints how many pixels differ at last.
+wayland_shows() {
+    local actual="$E2E_DIR/actual.ppm" deadline=$(($(e2e_now_ms) + 3000)) wrong
+    while :; do
+        wayland_shot "$actual" "$2" "$3" "$4" "$5"
+        wrong=$(differing "$1" "$actual")
+        [[ "$wrong" == 0 ]] || (($(e2e_now_ms) >= deadline)) && break
+        sleep 0.1
+    done
+    echo "$wrong"
+}
+
+# type_keys WTYPE_ARGUMENTS...: one wtype call. Each call brings a keyboard of its own: SDL 2.32
+# can crash on a key that follows a new keyboard's arrival at once (a bare SDL program does too),
+# so the call waits before its first key; the game may miss that first key, so a harmless one
+# goes first. The keys a call holds are let go when it ends, so a held key is pressed, waited on
+# and released in the one call (-P KEY -s MS -p KEY).
+type_keys() { as_user wtype -s 300 -k Shift_L "$@" || e2e_fail "wtype $*"; }

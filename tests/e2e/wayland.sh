@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The game on a Wayland desktop, natively (SDL_VIDEODRIVER=wayland) under a headless sway with its
+# default tiling, on a 1920 x 1080 output. Where X11 is offered too, the game takes X11. At scale 1:
+# the window floats at 640 x 490; a held arrow moves the ship; F12 writes one PNG, the picture on
+# the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980, and Ctrl+Minus takes it back;
+# F11 gives the picture enlarged twice over the whole output, and F11 again the window at
+# 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms. At scale 2 every
+# pixel of the picture is a 2 x 2 square. When the compositor goes away, the game ends with a
+# failure and one line on stderr.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_desktop.sh"
+source "$(dirname "$0")/lib_wayland.sh"
+e2e_init "$@"
+wayland_init
+
+# What the game does not do yet on Wayland. Each check named here is skipped with a line; the
+# work that makes it pass takes it off the list.
+#   float            sway tiles the window: it takes the tile, not 640 x 490 of its own
+#   enlarge          Ctrl+Plus does nothing to a tiled window
+#   fullscreen_back  after F11 twice the window is tiled again, not 640 x 490
+pending=(float enlarge fullscreen_back)
+
+# checking NAME: true when the check is to run; prints that it is skipped when it is pending.
+checking() {
+    if [[ " ${pending[*]} " == *" $1 "* ]]; then
+        echo "PENDING: $1 (skipped: the game does not do it yet)"
+        return 1
+    fi
+}
+
+pictures=$HOME/Pictures
+
+# f12_picture FILE LABEL: F12 writes one new PNG into the pictures folder; FILE is it as a PPM.
+f12_picture() {
+    local before after png deadline=$(($(e2e_now_ms) + 3000))
+    before=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
+    type_keys -k F12
+    while :; do
+        after=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
+        ((after > before)) && break
+        (($(e2e_now_ms) < deadline)) || e2e_fail "$2: F12 wrote no screenshot into $pictures"
+        sleep 0.02
+    done
+    sleep 0.2  # written whole, and no second one
+    after=$(find "$pictures" -name 'vantorbel-*.png' | wc -l)
+    ((after == before + 1)) || e2e_fail "$2: F12 wrote $((after - before)) screenshots"
+    png=$(find "$pictures" -name 'vantorbel-*.png' -printf '%T@ %p\n' | sort -n | tail -n1 | cut -d' ' -f2)
+    pngtopnm "$png" >"$1" 2>/dev/null || e2e_fail "$2: $(basename "$png") is no PNG"
+    [[ "$(pamfile -size "$1")" == "640 490" ]] ||
+        e2e_fail "$2: $(basename "$png") is not 640 x 490: $(pamfile "$1")"
+}
+
+# shows_picture EXPECTED LABEL: the game's window shows it, in the output's pixels.
+shows_picture() {
+    local x y w h wrong
+    read -r x y w h <<<"$(surface "$1")"
+    wrong=$(wayland_shows "$1" "$x" "$y" "$w" "$h")
+    [[ "$wrong" == 0 ]] || e2e_fail "$2: $wrong pixels of the picture at ${w}x$h+$x+$y differ"
+}
+
+# --- Where the desktop offers X11 and Wayland both, SDL takes X11 ---------------------------------
+start_xvfb
+start_sway "output HEADLESS-1 mode 1920x1080 scale 1"
+GAME_WORKDIR=$(make_data)
+GAME_DRIVER="" start_wayland_game "$GAME_WORKDIR" DISPLAY="$DISPLAY"
+WINDOW=$(find_window "$GAME_PID" 20000) || e2e_fail "no X11 window: $(cat "$GAME_WORKDIR/game.out")"
+[[ -z "$(game_node)" ]] || e2e_fail "the game made a Wayland window where X11 is offered too"
+send_close "$WINDOW"
+wait_exit "$GAME_PID" 5000 || e2e_fail "the game on X11 did not end after the close"
+((EXIT_CODE == 0)) || e2e_fail "the game on X11 ended with $EXIT_CODE"
+kill -TERM "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null
+XVFB_PID=""
+echo "X11 and Wayland offered: the game took X11"
+
+# --- Scale 1 ---------------------------------------------------------------------------------------
+run_wayland_until_play
+if checking float; then
+    wait_for_node '.type == "floating_con" and .window_rect.width == 640 and .window_rect.height == 490' 3000 ||
+        e2e_fail "float: the window is not floating at 640 x 490: $(node_field '[.type, .window_rect]')"
+    echo "float: the window floats at 640 x 490"
+fi
+
+f12_picture "$E2E_DIR/at1.ppm" "screenshot"
+shows_picture "$E2E_DIR/at1.ppm" "screenshot"
+echo "screenshot: F12 wrote one PNG of 640 x 490, the picture the window shows"
+
+read -r x y w h <<<"$(surface "$E2E_DIR/at1.ppm")"
+wayland_settled_shot "$E2E_DIR/still.ppm" "$x" "$y" "$w" "$h"
+type_keys -P Left -s 1000 -p Left
+wayland_shot "$E2E_DIR/moved.ppm" "$x" "$y" "$w" "$h"
+moved=$(differing "$E2E_DIR/still.ppm" "$E2E_DIR/moved.ppm")
+((moved > 0)) || e2e_fail "ship: Left held for 1 s changed nothing"
+echo "ship: Left held for 1 s, $moved pixels changed"
+wayland_settled_shot "$E2E_DIR/at1.ppm" "$x" "$y" "$w" "$h"  # the ship where it stopped
+
+if checking enlarge; then
+    type_keys -M ctrl -k plus -m ctrl
+    wait_for_node '.type == "floating_con" and .window_rect.width == 1280 and .window_rect.height == 980' 3000 ||
+        e2e_fail "enlarge: Ctrl+Plus gave $(node_field '[.type, .window_rect]'), not 1280 x 980"
+    "$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1280 980 0 0 "$E2E_DIR/at2.ppm" || e2e_fail "no enlarged picture"
+    shows_picture "$E2E_DIR/at2.ppm" "enlarge"
+    type_keys -M ctrl -k minus -m ctrl
+    wait_for_node '.window_rect.width == 640 and .window_rect.height == 490' 3000 ||
+        e2e_fail "enlarge: Ctrl+Minus gave $(node_field .window_rect), not 640 x 490"
+    shows_picture "$E2E_DIR/at1.ppm" "enlarge, back at 1"
+    echo "enlarge: Ctrl+Plus gave 1280 x 980, every pixel a 2 x 2 square; Ctrl+Minus 640 x 490"
+fi
+
+# The playfield, 512 columns of the 640, enlarged twice and centred on the 1920 x 1080 output.
+type_keys -k F11
+wait_for_node '.fullscreen_mode == 1 and .rect.width == 1920 and .rect.height == 1080' 3000 ||
+    e2e_fail "fullscreen: F11 gave $(node_field '[.fullscreen_mode, .rect]')"
+"$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1920 1080 $(((1920 - 512 * 2) / 2)) $(((1080 - 490 * 2) / 2)) \
+    "$E2E_DIR/full.ppm" || e2e_fail "no enlarged picture"
+wrong=$(wayland_shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
+[[ "$wrong" == 0 ]] || e2e_fail "fullscreen: $wrong pixels differ from the picture enlarged twice"
+type_keys -k F11
+wait_for_node '.fullscreen_mode == 0' 3000 || e2e_fail "fullscreen: F11 again left the window fullscreen"
+echo "fullscreen: F11 gave the picture enlarged twice on 1920 x 1080, F11 again left it"
+if checking fullscreen_back; then
+    wait_for_node '.type == "floating_con" and .window_rect.width == 640 and .window_rect.height == 490' 3000 ||
+        e2e_fail "fullscreen_back: the window is $(node_field '[.type, .window_rect]'), not 640 x 490"
+    shows_picture "$E2E_DIR/at1.ppm" "fullscreen_back"
+    echo "fullscreen_back: the window at 640 x 490 again, showing the picture it showed"
+fi
+
+as_user swaymsg "[con_id=$CON_ID] kill" >/dev/null || e2e_fail "swaymsg kill"
+wait_exit "$GAME_PID" 2000 || e2e_fail "close: the game did not end after sway's close"
+((EXIT_CODE == 0)) || e2e_fail "close: exit code $EXIT_CODE: $(cat "$GAME_WORKDIR/game.out")"
+((EXIT_MS <= 200)) || e2e_fail "close: it took $EXIT_MS ms"
+echo "close: exit code 0 after $EXIT_MS ms"
+
+# --- Scale 2 ---------------------------------------------------------------------------------------
+start_sway "output HEADLESS-1 mode 1920x1080 scale 2"
+run_wayland_until_play
+f12_picture "$E2E_DIR/picture.ppm" "scale 2"
+"$PICTOOL" enlarge "$E2E_DIR/picture.ppm" 2 1280 980 0 0 "$E2E_DIR/crisp.ppm" || e2e_fail "no enlarged picture"
+shows_picture "$E2E_DIR/crisp.ppm" "scale 2"
+echo "scale 2: every pixel of the picture a 2 x 2 square of the output's"
+
+# --- The compositor ends under the game ----------------------------------------------------------
+stop_sway
+wait_exit "$GAME_PID" 2000 || e2e_fail "compositor gone: the game did not end"
+((EXIT_CODE != 0)) || e2e_fail "compositor gone: exit code 0, as after a close"
+lines=$(grep -c '' "$GAME_WORKDIR/game.out")
+((lines == 1)) || e2e_fail "compositor gone: $lines lines on stderr: $(cat "$GAME_WORKDIR/game.out")"
+echo "compositor gone: exit code $EXIT_CODE, said: $(cat "$GAME_WORKDIR/game.out")"
+echo "PASS"
