@@ -67,7 +67,9 @@ struct IconImage {
     const std::uint32_t* pixels = nullptr;  // 0xAARRGGBB, rows top to bottom
 };
 
-// --- Window thread only -------------------------------------------------------------------------
+// Each group lives in the file its heading names.
+
+// --- Window thread only (window.cpp) ------------------------------------------------------------
 
 // Creates the window on the calling thread, which becomes its owner: proc receives wmCreate before
 // this returns, the window is shown at a default place and size, and its first wmPaint is queued.
@@ -87,13 +89,15 @@ void PostQuitMessage(int exitCode);
 // The window system's description of the calling thread's latest failure.
 std::string WindowSystemError();
 
-// --- Any thread ----------------------------------------------------------------------------------
+// --- Any thread: messages from other threads (window_requests.cpp) ------------------------------
 
 // Runs the message on the window thread through the current procedure and returns its result; from
 // another thread the caller waits. Returns 0 when the window is gone.
 LResult SendMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
 // Queues the message for the window thread and returns at once.
 void PostMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
+
+// --- Any thread: the window's procedure, caption, icon and screen (window.cpp) -------------------
 
 // Subclassing: installs proc as the window's procedure and returns the one it replaces.
 WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
@@ -106,8 +110,20 @@ LResult DefWindowProc(WindowHandle window, std::uint32_t message, WParam wParam,
 
 void SetWindowText(WindowHandle window, std::string_view utf8Caption);
 std::string GetWindowText(WindowHandle window);
+void SetWindowIcon(WindowHandle window, const IconImage& icon);
+// Marks the whole client area for repainting; a wmPaint follows on the window thread.
+void InvalidateWindow(WindowHandle window);
+// The screen size, as the window thread reads it once at start.
+int ScreenWidth();
+int ScreenHeight();
+
+// --- Any thread: the frame's functions (window_frame_hints.cpp) ---------------------------------
+
 std::uint32_t GetWindowStyle(WindowHandle window);
 void SetWindowStyle(WindowHandle window, std::uint32_t style);
+
+// --- Any thread: place and size (window_outer_size.cpp) -----------------------------------------
+
 // Moves the window's outer frame to (x, y) with outer size width x height and raises it; a size of
 // 0 keeps it, as do swpNoSize and swpNoMove. Under a window manager the frame it draws is taken
 // off the outer size.
@@ -116,9 +132,8 @@ void SetWindowPos(WindowHandle window, int x, int y, int width, int height,
 // Size of the client area, the pixels the window shows.
 int ClientWidth(WindowHandle window);
 int ClientHeight(WindowHandle window);
-void SetWindowIcon(WindowHandle window, const IconImage& icon);
-// Marks the whole client area for repainting; a wmPaint follows on the window thread.
-void InvalidateWindow(WindowHandle window);
+
+// --- Any thread: drawing on the window (window_drawing.cpp) -------------------------------------
 
 // The window's visible pixels to draw on and read; a null window stands for the screen, that is
 // the main window at the time of the call.
@@ -132,6 +147,8 @@ void ShareWithWindow(Bitmap& bitmap, WindowHandle window);
 // for tests.
 bool ShowsAllDrawn(WindowHandle window);
 
+// --- Any thread: the display the player chose (window_scale.cpp) -------------------------------
+
 // The first width columns of the client area are what play draws: fullscreen centres them on the
 // screen, rather than the whole client area.
 void SetWindowPlayfield(WindowHandle window, int width);
@@ -139,9 +156,5 @@ void SetWindowPlayfield(WindowHandle window, int width);
 // chosen with Ctrl+Plus and Ctrl+Minus (at most the largest that fits the screen), and
 // fullscreen if it was. Nothing changes where the player never chose (see display_settings.h).
 void RestoreDisplayChoice(WindowHandle window);
-
-// The screen size, as the window thread reads it once at start.
-int ScreenWidth();
-int ScreenHeight();
 
 }  // namespace platform
