@@ -40,15 +40,7 @@ start_game "$workdir"
 line=$(wait_for_line "$spy" 'Vantorbel1 \([0-9]+Dot Move\)' 120000) || e2e_fail "no play caption"
 [[ "$line" == *"(1Dot Move)" ]] || e2e_fail "the measurement chose another speed: ${line#* }"
 sleep 2  # past the start of play and of the tune
-game_before=$(thread_ticks "$GAME_PID")
-minimal_before=$(thread_ticks "$minimal_pid")
-begin=$(e2e_now_ms)
-sleep "$seconds"
-game_after=$(thread_ticks "$GAME_PID")
-minimal_after=$(thread_ticks "$minimal_pid")
-wall=$(($(e2e_now_ms) - begin))
-game_threads=$(wc -l <<<"$game_after") minimal_threads=$(wc -l <<<"$minimal_after")
-game_rss=$(resident_kib "$GAME_PID") minimal_rss=$(resident_kib "$minimal_pid")
+measure_side_by_side "$seconds"
 kill -TERM "$minimal_pid"
 send_close "${line%% *}"
 wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"

@@ -70,15 +70,7 @@ shown() {
 gameShown=$(shown "$GAME_PID") minimalShown=$(shown "$minimal_pid")
 [[ -n $minimalShown ]] || e2e_fail "minimal_frame shows no window: $(cat "$E2E_DIR/minimal.out")"
 
-game_before=$(thread_ticks "$GAME_PID")
-minimal_before=$(thread_ticks "$minimal_pid")
-begin=$(e2e_now_ms)
-sleep "$seconds"
-game_after=$(thread_ticks "$GAME_PID")
-minimal_after=$(thread_ticks "$minimal_pid")
-wall=$(($(e2e_now_ms) - begin))
-game_threads=$(wc -l <<<"$game_after") minimal_threads=$(wc -l <<<"$minimal_after")
-game_rss=$(resident_kib "$GAME_PID") minimal_rss=$(resident_kib "$minimal_pid")
+measure_side_by_side "$seconds"
 kill -TERM "$minimal_pid"
 as_user swaymsg "[pid=$GAME_PID] kill" >/dev/null
 wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"

@@ -30,6 +30,24 @@ thread_ticks() {
 
 resident_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
+
+# measure_side_by_side SECONDS: the threads of the game (GAME_PID) and of the minimal program
+# (minimal_pid) over that many seconds of play; sets game_before, game_after, minimal_before,
+# minimal_after, wall (ms), game_threads, minimal_threads, game_rss and minimal_rss (KiB), the
+# arguments of cpu_report.
+# shellcheck disable=SC2034,SC2154  # set for, and read from, the bench scripts
+measure_side_by_side() {
+    local begin
+    game_before=$(thread_ticks "$GAME_PID")
+    minimal_before=$(thread_ticks "$minimal_pid")
+    begin=$(e2e_now_ms)
+    sleep "$1"
+    game_after=$(thread_ticks "$GAME_PID")
+    minimal_after=$(thread_ticks "$minimal_pid")
+    wall=$(($(e2e_now_ms) - begin))
+    game_threads=$(wc -l <<<"$game_after") minimal_threads=$(wc -l <<<"$minimal_after")
+    game_rss=$(resident_kib "$GAME_PID") minimal_rss=$(resident_kib "$minimal_pid")
+}
 # cpu_report LABEL WALL_MS GAME_THREADS MINIMAL_THREADS GAME_RSS MINIMAL_RSS GAME_BEFORE GAME_AFTER
 #     MINIMAL_BEFORE MINIMAL_AFTER: per process and group, the ticks of every thread alive at the
 # end, less its ticks at the start, as % of one core.

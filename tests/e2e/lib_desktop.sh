@@ -90,15 +90,18 @@ wait_for_client() {
 # differing A B: how many pixels of the two pictures differ.
 differing() { "$PICTOOL" differ "$1" "$2"; }
 
+# The pictures of settled_shot and shows: shot, of the X screen, unless a test names another.
+SCREEN_SHOT=shot
+
 # settled_shot FILE X Y WIDTH HEIGHT: that part of the screen once play shows there and stays the
 # same: the sight (its one white pixel, which no stripe has) is drawn, and a window manager's
 # resize has been repainted. Every frame of this stage looks the same.
 settled_shot() {
     local file=$1 last="$E2E_DIR/last.ppm" deadline=$(($(e2e_now_ms) + 5000))
-    shot "$last" "$2" "$3" "$4" "$5"
+    "$SCREEN_SHOT" "$last" "$2" "$3" "$4" "$5"
     while (($(e2e_now_ms) < deadline)); do
         sleep 0.1
-        shot "$file" "$2" "$3" "$4" "$5"
+        "$SCREEN_SHOT" "$file" "$2" "$3" "$4" "$5"
         (($("$PICTOOL" count "$file" ffffff) > 0)) && [[ "$(differing "$file" "$last")" == 0 ]] &&
             return 0
         mv -f "$file" "$last"
@@ -111,7 +114,7 @@ settled_shot() {
 shows() {
     local actual="$E2E_DIR/actual.ppm" deadline=$(($(e2e_now_ms) + 3000)) wrong
     while :; do
-        shot "$actual" "$2" "$3" "$4" "$5"
+        "$SCREEN_SHOT" "$actual" "$2" "$3" "$4" "$5"
         wrong=$(differing "$1" "$actual")
         [[ "$wrong" == 0 ]] || (($(e2e_now_ms) >= deadline)) && break
         sleep 0.1

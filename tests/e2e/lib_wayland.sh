@@ -157,33 +157,9 @@ wayland_shot() {
     fi
 }
 
-# wayland_settled_shot FILE X Y WIDTH HEIGHT: that part once play shows there and stays the same,
-# as settled_shot waits for it.
-wayland_settled_shot() {
-    local file=$1 last="$E2E_DIR/last.ppm" deadline=$(($(e2e_now_ms) + 5000))
-    wayland_shot "$last" "$2" "$3" "$4" "$5"
-    while (($(e2e_now_ms) < deadline)); do
-        sleep 0.1
-        wayland_shot "$file" "$2" "$3" "$4" "$5"
-        (($("$PICTOOL" count "$file" ffffff) > 0)) && [[ "$(differing "$file" "$last")" == 0 ]] &&
-            return 0
-        mv -f "$file" "$last"
-    done
-    e2e_fail "the picture did not settle in play"
-}
-
-# wayland_shows EXPECTED X Y WIDTH HEIGHT: waits up to 3 s for that part of the output to be the
-# expected picture; prints how many pixels differ at last.
-wayland_shows() {
-    local actual="$E2E_DIR/actual.ppm" deadline=$(($(e2e_now_ms) + 3000)) wrong
-    while :; do
-        wayland_shot "$actual" "$2" "$3" "$4" "$5"
-        wrong=$(differing "$1" "$actual")
-        [[ "$wrong" == 0 ]] || (($(e2e_now_ms) >= deadline)) && break
-        sleep 0.1
-    done
-    echo "$wrong"
-}
+# wayland_settled_shot and wayland_shows: settled_shot and shows (lib_desktop.sh) on the output.
+wayland_settled_shot() { SCREEN_SHOT=wayland_shot settled_shot "$@"; }
+wayland_shows() { SCREEN_SHOT=wayland_shot shows "$@"; }
 
 # type_keys WTYPE_ARGUMENTS...: one wtype call. Each call brings a keyboard of its own: SDL 2.32
 # can crash on a key that follows a new keyboard's arrival at once (a bare SDL program does too),
