@@ -138,6 +138,7 @@ void SetWindowPlayfield(WindowHandle window, int width);
 // Shows the window as the player last left it, once it is placed: enlarged by the whole factor
 // chosen with Ctrl+Plus and Ctrl+Minus (at most the largest that fits the screen), and
 // fullscreen if it was. Nothing changes where the player never chose (see display_settings.h).
+// Where the window was made hidden until placed (on Wayland), it is shown then.
 void RestoreDisplayChoice(WindowHandle window);
 
 // The screen size, as the window thread reads it once at start.

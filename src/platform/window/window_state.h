@@ -50,6 +50,11 @@ struct WindowState {
     FullscreenSwitch fullscreen;
     // What the settings file holds, as last read or written.
     DisplayChoice kept;
+    // Made hidden, shown once its display choice is restored (see window.cpp).
+    bool hiddenUntilRestored = false;
+    // Whether its own size is told as its least and greatest (a Wayland compositor floats such a
+    // window); SDL tells an X window manager that itself.
+    bool limitsSize = false;
 
     WindowQueue queue;
     std::mutex captionMutex;
