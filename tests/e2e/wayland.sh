@@ -17,9 +17,7 @@ wayland_init
 
 # What the game does not do yet on Wayland. Each check named here is skipped with a line; the
 # work that makes it pass takes it off the list.
-#   kept2            started with the factor 2 kept, the window is placed as if at 640 x 480 and
-#                    reaches past the output
-pending=(kept2)
+pending=()
 
 # checking NAME: true when the check is to run; prints that it is skipped when it is pending.
 checking() {

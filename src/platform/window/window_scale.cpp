@@ -71,6 +71,15 @@ void StepFactor(WindowState* window, int step) {
     KeepDisplayChoice(window);
 }
 
+// A Wayland window's first picture is the size it was first drawn at, and the compositor places
+// it by that: enlarged before that, it would be placed by its size at 1 and reach past the output.
+// Enlarged after it, it is shown anew and placed whole.
+void TakeFactorOnceShown(WindowState* window) {
+    const int factor = std::exchange(window->factorOnceShown, 0);
+    if (factor != 0 && factor != window->geometry.factor && !window->fullscreen.IsOn())
+        SetFactor(window, factor);
+}
+
 void KeepDisplayChoice(WindowState* window) {
     const DisplayChoice choice{window->geometry.factor, window->fullscreen.IsOn()};
     if (choice == window->kept) return;
@@ -106,7 +115,12 @@ void RestoreDisplayChoice(WindowHandle window) {
         window->kept = choice;
         const int factor = StepWindowFactor(choice.windowFactor, 0, LargestFactor(window));
         const bool fullscreen = window->fullscreen.IsOn();
-        if (factor != window->geometry.factor && !fullscreen) SetFactor(window, factor);
+        if (factor != window->geometry.factor && !fullscreen) {
+            if (window->hiddenUntilRestored)
+                window->factorOnceShown = factor;
+            else
+                SetFactor(window, factor);
+        }
         if (choice.fullscreen && !fullscreen) RestoreFullscreenOnceFramed(window);
         if (std::exchange(window->hiddenUntilRestored, false)) ShowKeepingSize(window);
         return LResult(0);
