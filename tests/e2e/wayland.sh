@@ -111,11 +111,12 @@ if checking enlarge; then
     echo "enlarge: Ctrl+Plus gave 1280 x 980, every pixel a 2 x 2 square; Ctrl+Minus 640 x 490"
 fi
 
-# The playfield, 512 columns of the 640, enlarged twice and centred on the 1920 x 1080 output.
+# The playfield, 512 columns and 474 rows of the 640 x 490, enlarged twice and centred on the
+# 1920 x 1080 output.
 type_keys -k F11
 wait_for_node '.fullscreen_mode == 1 and .rect.width == 1920 and .rect.height == 1080' 3000 ||
     e2e_fail "fullscreen: F11 gave $(node_field '[.fullscreen_mode, .rect]')"
-"$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1920 1080 $(((1920 - 512 * 2) / 2)) $(((1080 - 490 * 2) / 2)) \
+"$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1920 1080 $(((1920 - 512 * 2) / 2)) $(((1080 - 474 * 2) / 2)) \
     "$E2E_DIR/full.ppm" || e2e_fail "no enlarged picture"
 wrong=$(wayland_shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
 [[ "$wrong" == 0 ]] || e2e_fail "fullscreen: $wrong pixels differ from the picture enlarged twice"

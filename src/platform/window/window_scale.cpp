@@ -96,13 +96,14 @@ void SizeClient(WindowState* window, int width, int height) {
 
 ShownLayout LayoutOf(const WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
-    return ShownLayout{geometry.factor, window->fullscreen.IsOn(), geometry.client.width,
-                       geometry.client.height, geometry.playfieldWidth};
+    return ShownLayout{geometry.factor,        window->fullscreen.IsOn(), geometry.client.width,
+                       geometry.client.height, geometry.playfieldWidth,   geometry.playfieldHeight};
 }
 
-void SetWindowPlayfield(WindowHandle window, int width) {
-    RunOnWindowThread(window, [window, width] {
+void SetWindowPlayfield(WindowHandle window, int width, int height) {
+    RunOnWindowThread(window, [window, width, height] {
         window->geometry.playfieldWidth = width;
+        window->geometry.playfieldHeight = height;
         ChoosePresenter(window);
         window->invalid = true;
         return LResult(0);

@@ -214,12 +214,12 @@ TEST_P(WindowScaleTest, FullscreenFromAFactorComesBackToItAndIgnoresTheFactorKey
     }));
 }
 
-// Three times 320 x 240 fits 1024 x 768; the 200 columns play draws are centred, the mouse reads
-// the same placement.
+// Three times 320 x 240 fits 1024 x 768; the 200 columns and 180 rows play draws are centred, the
+// mouse reads the same placement.
 TEST_P(WindowScaleTest, FullscreenShowsThePictureFittedWithPlayCentredAndTheMouseFollows) {
-    SetWindowPlayfield(window, 200);
+    SetWindowPlayfield(window, 200, 180);
     Press(SDLK_RETURN, KMOD_LALT);
-    const WholeScale placement{3, (1024 - 200 * 3) / 2, (768 - 240 * 3) / 2};
+    const WholeScale placement{3, (1024 - 200 * 3) / 2, (768 - 180 * 3) / 2};
     EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface(1024, 768, placement) == 0; }));
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
