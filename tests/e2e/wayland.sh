@@ -131,6 +131,19 @@ if checking fullscreen_back; then
 fi
 
 CON_ID=$(node_field .id)  # shown anew, the window is a new container
+
+# Tiled by the player, the window takes the tile: the picture is enlarged by the largest whole
+# factor that fits it and the playfield centred, as in fullscreen.
+as_user swaymsg "[con_id=$CON_ID] floating disable" >/dev/null || e2e_fail "swaymsg floating disable"
+wait_for_node '.type == "con"' 3000 || e2e_fail "tiled: the window is $(node_field .type)"
+read -r cx cy cw ch <<<"$(node_field '.rect.x + .window_rect.x, .rect.y + .window_rect.y,
+    .window_rect.width, .window_rect.height' | paste -sd ' ')"
+fit=$((cw / 640 < ch / 490 ? cw / 640 : ch / 490))
+"$PICTOOL" enlarge "$E2E_DIR/at1.ppm" "$fit" "$cw" "$ch" $(((cw - 512 * fit) / 2)) $(((ch - 474 * fit) / 2)) \
+    "$E2E_DIR/tiled.ppm" || e2e_fail "no enlarged picture"
+wrong=$(wayland_shows "$E2E_DIR/tiled.ppm" "$cx" "$cy" "$cw" "$ch")
+[[ "$wrong" == 0 ]] || e2e_fail "tiled: $wrong pixels of the ${cw}x$ch tile differ from the picture enlarged $fit times"
+echo "tiled: the ${cw}x$ch tile shows the picture enlarged $fit times, the playfield centred"
 as_user swaymsg "[con_id=$CON_ID] kill" >/dev/null || e2e_fail "swaymsg kill"
 wait_exit "$GAME_PID" 2000 || e2e_fail "close: the game did not end after sway's close"
 ((EXIT_CODE == 0)) || e2e_fail "close: exit code $EXIT_CODE: $(cat "$GAME_WORKDIR/game.out")"

@@ -22,6 +22,9 @@ namespace platform {
 struct ShownLayout {
     int factor = 1;
     bool fullscreen = false;
+    // The window keeps its own size: where a compositor imposes another, it is laid out as in
+    // fullscreen.
+    bool keepsOwnSize = false;
     int clientWidth = 0;  // the client area at 1, the game's
     int clientHeight = 0;
     int playfieldWidth = 0;

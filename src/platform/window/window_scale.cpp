@@ -96,8 +96,9 @@ void SizeClient(WindowState* window, int width, int height) {
 
 ShownLayout LayoutOf(const WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
-    return ShownLayout{geometry.factor,        window->fullscreen.IsOn(), geometry.client.width,
-                       geometry.client.height, geometry.playfieldWidth,   geometry.playfieldHeight};
+    return ShownLayout{geometry.factor,         window->fullscreen.IsOn(), window->limitsSize,
+                       geometry.client.width,   geometry.client.height,    geometry.playfieldWidth,
+                       geometry.playfieldHeight};
 }
 
 void SetWindowPlayfield(WindowHandle window, int width, int height) {
