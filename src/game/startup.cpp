@@ -57,7 +57,7 @@ void SetUpWindow() {
                            platform::swpFrameChanged);
     platform::SetWindowPos(mainWindow, 0, 0, 0, 0,
                            platform::swpNoSize | platform::swpNoMove | platform::swpFrameChanged);
-    platform::SetWindowPlayfield(mainWindow, frameWidth);
+    platform::SetWindowPlayfield(mainWindow, frameWidth, frameHeight);
     platform::RestoreDisplayChoice(mainWindow);
 
     InstallMusicWindowProc();

@@ -128,8 +128,9 @@ toggle() {
     timeout 2 xdotool key "$1"
 }
 
-# The columns of the client area, from its left edge, that play draws into.
+# The columns of the client area from its left edge, and the rows from its top, that play draws into.
 playfieldWidth=512
+playfieldHeight=474
 
 # check_fullscreen SCREEN_W SCREEN_H FACTOR WINDOWED_SHOT CLIENT_W CLIENT_H LABEL: the client
 # area enlarged by the largest whole factor that fits, the playfield centred, on black.
@@ -138,8 +139,10 @@ check_fullscreen() {
     wait_for_client "0 0 $width $height" || e2e_fail "$label: not fullscreen but $(client)"
     local fit=$((width / clientWidth < height / clientHeight ? width / clientWidth : height / clientHeight))
     ((fit == factor)) || e2e_fail "$label: a client area of ${clientWidth}x$clientHeight fits $fit times"
-    # What play draws, the frame's columns of the client area, is centred; the rest lies beside it.
-    local left=$(((width - playfieldWidth * factor) / 2)) top=$(((height - clientHeight * factor) / 2))
+    # What play draws, the frame's columns and rows of the client area, is centred; the rest lies
+    # beside and below it.
+    local shownHeight=$((clientHeight > playfieldHeight ? playfieldHeight : clientHeight))
+    local left=$(((width - playfieldWidth * factor) / 2)) top=$(((height - shownHeight * factor) / 2))
     "$PICTOOL" enlarge "$windowed" "$factor" "$width" "$height" "$left" "$top" "$E2E_DIR/expected.ppm" ||
         e2e_fail "$label: no enlarged picture"
     local wrong

@@ -5,7 +5,8 @@
 # the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980, and Ctrl+Minus takes it back;
 # F11 gives the picture enlarged twice over the whole output, and F11 again the window at
 # 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms. At scale 2 every
-# pixel of the picture is a 2 x 2 square. When the compositor goes away, the game ends with a
+# pixel of the picture is a 2 x 2 square. Started with the factor 2 kept, the window is 1280 x 980,
+# whole on the output. When the compositor goes away, the game ends with a
 # failure and one line on stderr.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -16,10 +17,7 @@ wayland_init
 
 # What the game does not do yet on Wayland. Each check named here is skipped with a line; the
 # work that makes it pass takes it off the list.
-#   float            sway tiles the window: it takes the tile, not 640 x 490 of its own
-#   enlarge          Ctrl+Plus does nothing to a tiled window
-#   fullscreen_back  after F11 twice the window is tiled again, not 640 x 490
-pending=(float enlarge fullscreen_back)
+pending=()
 
 # checking NAME: true when the check is to run; prints that it is skipped when it is pending.
 checking() {
@@ -30,6 +28,8 @@ checking() {
 }
 
 pictures=$HOME/Pictures
+# The game's node lies whole on the 1920 x 1080 output.
+whole='.rect.x >= 0 and .rect.y >= 0 and .rect.x + .rect.width <= 1920 and .rect.y + .rect.height <= 1080'
 
 # f12_picture FILE LABEL: F12 writes one new PNG into the pictures folder; FILE is it as a PPM.
 f12_picture() {
@@ -96,9 +96,12 @@ echo "ship: Left held for 1 s, $moved pixels changed"
 wayland_settled_shot "$E2E_DIR/at1.ppm" "$x" "$y" "$w" "$h"  # the ship where it stopped
 
 if checking enlarge; then
-    type_keys -M ctrl -k plus -m ctrl
+    # SDL 2.26 on Wayland drops a key it knows no scancode for, as wtype's own plus; the keypad's
+    # plus is one it knows.
+    type_keys -M ctrl -k KP_Add -m ctrl
     wait_for_node '.type == "floating_con" and .window_rect.width == 1280 and .window_rect.height == 980' 3000 ||
         e2e_fail "enlarge: Ctrl+Plus gave $(node_field '[.type, .window_rect]'), not 1280 x 980"
+    wait_for_node "$whole" 3000 || e2e_fail "enlarge: the window at $(node_field .rect) is not whole on the output"
     "$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1280 980 0 0 "$E2E_DIR/at2.ppm" || e2e_fail "no enlarged picture"
     shows_picture "$E2E_DIR/at2.ppm" "enlarge"
     type_keys -M ctrl -k minus -m ctrl
@@ -108,11 +111,12 @@ if checking enlarge; then
     echo "enlarge: Ctrl+Plus gave 1280 x 980, every pixel a 2 x 2 square; Ctrl+Minus 640 x 490"
 fi
 
-# The playfield, 512 columns of the 640, enlarged twice and centred on the 1920 x 1080 output.
+# The playfield, 512 columns and 474 rows of the 640 x 490, enlarged twice and centred on the
+# 1920 x 1080 output.
 type_keys -k F11
 wait_for_node '.fullscreen_mode == 1 and .rect.width == 1920 and .rect.height == 1080' 3000 ||
     e2e_fail "fullscreen: F11 gave $(node_field '[.fullscreen_mode, .rect]')"
-"$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1920 1080 $(((1920 - 512 * 2) / 2)) $(((1080 - 490 * 2) / 2)) \
+"$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1920 1080 $(((1920 - 512 * 2) / 2)) $(((1080 - 474 * 2) / 2)) \
     "$E2E_DIR/full.ppm" || e2e_fail "no enlarged picture"
 wrong=$(wayland_shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
 [[ "$wrong" == 0 ]] || e2e_fail "fullscreen: $wrong pixels differ from the picture enlarged twice"
@@ -126,11 +130,41 @@ if checking fullscreen_back; then
     echo "fullscreen_back: the window at 640 x 490 again, showing the picture it showed"
 fi
 
+CON_ID=$(node_field .id)  # shown anew, the window is a new container
+
+# Tiled by the player, the window takes the tile: the picture is enlarged by the largest whole
+# factor that fits it and the playfield centred, as in fullscreen.
+as_user swaymsg "[con_id=$CON_ID] floating disable" >/dev/null || e2e_fail "swaymsg floating disable"
+wait_for_node '.type == "con"' 3000 || e2e_fail "tiled: the window is $(node_field .type)"
+read -r cx cy cw ch <<<"$(node_field '.rect.x + .window_rect.x, .rect.y + .window_rect.y,
+    .window_rect.width, .window_rect.height' | paste -sd ' ')"
+fit=$((cw / 640 < ch / 490 ? cw / 640 : ch / 490))
+"$PICTOOL" enlarge "$E2E_DIR/at1.ppm" "$fit" "$cw" "$ch" $(((cw - 512 * fit) / 2)) $(((ch - 474 * fit) / 2)) \
+    "$E2E_DIR/tiled.ppm" || e2e_fail "no enlarged picture"
+wrong=$(wayland_shows "$E2E_DIR/tiled.ppm" "$cx" "$cy" "$cw" "$ch")
+[[ "$wrong" == 0 ]] || e2e_fail "tiled: $wrong pixels of the ${cw}x$ch tile differ from the picture enlarged $fit times"
+echo "tiled: the ${cw}x$ch tile shows the picture enlarged $fit times, the playfield centred"
 as_user swaymsg "[con_id=$CON_ID] kill" >/dev/null || e2e_fail "swaymsg kill"
 wait_exit "$GAME_PID" 2000 || e2e_fail "close: the game did not end after sway's close"
 ((EXIT_CODE == 0)) || e2e_fail "close: exit code $EXIT_CODE: $(cat "$GAME_WORKDIR/game.out")"
 ((EXIT_MS <= 200)) || e2e_fail "close: it took $EXIT_MS ms"
 echo "close: exit code 0 after $EXIT_MS ms"
+
+# --- A start with the factor 2 kept: the window shown at 1280 x 980, whole on the output ----------
+if checking kept2; then
+    settings=$XDG_CONFIG_HOME/vantorbel/display.conf
+    mkdir -p "$(dirname "$settings")"
+    printf 'window-factor = 2\nfullscreen = no\n' >"$settings"
+    give_user "$XDG_CONFIG_HOME"
+    run_wayland_until_play
+    wait_for_node '.type == "floating_con" and .window_rect.width == 1280 and .window_rect.height == 980' 3000 ||
+        e2e_fail "kept 2: the window is $(node_field '[.type, .window_rect]'), not 1280 x 980"
+    wait_for_node "$whole" 3000 || e2e_fail "kept 2: the window at $(node_field .rect) is not whole on the output"
+    echo "kept 2: the window starts at 1280 x 980 at $(node_field -j '.rect.x, ",", .rect.y')"
+    as_user swaymsg "[con_id=$CON_ID] kill" >/dev/null || e2e_fail "swaymsg kill"
+    wait_exit "$GAME_PID" 2000 || e2e_fail "kept 2: the game did not end after sway's close"
+    rm -f "$settings"
+fi
 
 # --- Scale 2 ---------------------------------------------------------------------------------------
 start_sway "output HEADLESS-1 mode 1920x1080 scale 2"

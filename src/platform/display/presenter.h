@@ -17,14 +17,18 @@
 namespace platform {
 
 // How the client area is laid on the window: enlarged by the window's whole factor, or in
-// fullscreen fitted to the monitor with what play draws (its first playfieldWidth columns, 0 for
-// all of them) centred.
+// fullscreen fitted to the monitor with what play draws (its first playfieldWidth columns and
+// playfieldHeight rows, 0 for all of them) centred.
 struct ShownLayout {
     int factor = 1;
     bool fullscreen = false;
+    // The window keeps its own size: where a compositor imposes another, it is laid out as in
+    // fullscreen.
+    bool keepsOwnSize = false;
     int clientWidth = 0;  // the client area at 1, the game's
     int clientHeight = 0;
     int playfieldWidth = 0;
+    int playfieldHeight = 0;
 
     bool Enlarges() const { return fullscreen || factor > 1; }
     // Where the client area lands on a window area of that size.

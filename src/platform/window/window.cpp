@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,15 @@ bool EnsureVideo() {
     return true;
 }
 
+// A Wayland compositor decides once, when a window is first shown, whether it tiles it or lets it
+// float at a size of its own; a window that keeps one size floats. There the window is shown once
+// placed. On X a window manager follows later size limits, and the window is shown at once, as
+// it always was.
+bool ShownOncePlaced() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
 }  // namespace
 
 WindowState* Resolve(WindowHandle window) {
@@ -55,7 +65,8 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     (void)className;  // one kind of window: the class only names it for the game
     if (!EnsureVideo()) return nullptr;
     const std::string title(caption);
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    const bool hidden = ShownOncePlaced();
+    Uint32 flags = hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (style & wsThickFrame) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* sdl =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -71,6 +82,7 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     window->proc = proc;
     window->style = style;
     window->caption = title;
+    window->hiddenUntilRestored = hidden;
     ChoosePresenter(window);
     ResizeVisible(window);
     {

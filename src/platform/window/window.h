@@ -149,12 +149,13 @@ bool ShowsAllDrawn(WindowHandle window);
 
 // --- Any thread: the display the player chose (window_scale.cpp) -------------------------------
 
-// The first width columns of the client area are what play draws: fullscreen centres them on the
-// screen, rather than the whole client area.
-void SetWindowPlayfield(WindowHandle window, int width);
+// The first width columns and height rows of the client area are what play draws: fullscreen
+// centres them on the screen, rather than the whole client area.
+void SetWindowPlayfield(WindowHandle window, int width, int height);
 // Shows the window as the player last left it, once it is placed: enlarged by the whole factor
 // chosen with Ctrl+Plus and Ctrl+Minus (at most the largest that fits the screen), and
 // fullscreen if it was. Nothing changes where the player never chose (see display_settings.h).
+// Where the window was made hidden until placed (on Wayland), it is shown then.
 void RestoreDisplayChoice(WindowHandle window);
 
 }  // namespace platform

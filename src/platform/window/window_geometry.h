@@ -27,9 +27,10 @@ struct WindowGeometry {
     // The window shows the client area enlarged factor times (the window is factor times as
     // large).
     int factor = 1;
-    // The columns of the client area from its left edge that play draws, which fullscreen centres;
-    // 0 for all of them.
+    // The columns of the client area from its left edge and the rows from its top that play draws,
+    // which fullscreen centres; 0 for all of them.
     int playfieldWidth = 0;
+    int playfieldHeight = 0;
 };
 
 }  // namespace platform

@@ -29,8 +29,9 @@ void FitClientToOuterSize(WindowState* window) {
 
 void ResizeVisible(WindowState* window) {
     ClientSize& client = window->geometry.client;
-    // At 1 in a window the client area is the window, whoever sized it.
-    if (window->geometry.factor == 1 && !window->fullscreen.IsOn())
+    // At 1 in a window the client area is the window, whoever sized it; but for a window that tells
+    // its own size as its least and greatest, which a compositor imposing another breaks.
+    if (window->geometry.factor == 1 && !window->fullscreen.IsOn() && !window->limitsSize)
         SDL_GetWindowSize(window->sdl, &client.width, &client.height);
     {
         WindowPixelsLock lock(PixelsOf(window));

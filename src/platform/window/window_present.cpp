@@ -52,6 +52,7 @@ void Present(WindowState* window) {
     }
     window->presenter->Present(target);
     TellWhereCannotPresent(window);
+    TakeFactorOnceShown(window);
 }
 
 }  // namespace

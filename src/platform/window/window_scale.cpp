@@ -22,16 +22,41 @@ int LargestFactor(const WindowState* window) {
                                frame.top + frame.bottom, usable.w, usable.h);
 }
 
-// The window grows or shrinks to the right and down: its top-left corner stays.
+// The window's least and greatest size, both that size, in an order SDL accepts (never a least
+// above the greatest).
+void LimitSize(SDL_Window* sdl, int width, int height) {
+    SDL_SetWindowMinimumSize(sdl, 1, 1);
+    SDL_SetWindowMaximumSize(sdl, width, height);
+    SDL_SetWindowMinimumSize(sdl, width, height);
+}
+
+// SDL tells a Wayland compositor a window's size limits only when they change, and only once it
+// has a toplevel, which showing it makes; the compositor takes them at the first picture.
+void ShowKeepingSize(WindowState* window) {
+    SDL_ShowWindow(window->sdl);
+    window->limitsSize = true;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    LimitSize(window->sdl, width, height);
+}
+
+// The window grows or shrinks to the right and down: its top-left corner stays. A Wayland window
+// cannot move itself, and grown where it stands it may reach past the output: it is shown anew,
+// and the compositor places it whole.
 void SetFactor(WindowState* window, int factor) {
     const ClientSize client = window->geometry.client;
     int x = 0, y = 0;
     SDL_GetWindowPosition(window->sdl, &x, &y);
     window->geometry.factor = factor;
     SizeClient(window, client.width, client.height);
-    int movedX = 0, movedY = 0;
-    SDL_GetWindowPosition(window->sdl, &movedX, &movedY);
-    if (movedX != x || movedY != y) SDL_SetWindowPosition(window->sdl, x, y);
+    if (window->limitsSize) {
+        SDL_HideWindow(window->sdl);
+        ShowKeepingSize(window);
+    } else {
+        int movedX = 0, movedY = 0;
+        SDL_GetWindowPosition(window->sdl, &movedX, &movedY);
+        if (movedX != x || movedY != y) SDL_SetWindowPosition(window->sdl, x, y);
+    }
     ResizeVisible(window);
     window->invalid = true;
 }
@@ -46,6 +71,15 @@ void StepFactor(WindowState* window, int step) {
     KeepDisplayChoice(window);
 }
 
+// A Wayland window's first picture is the size it was first drawn at, and the compositor places
+// it by that: enlarged before that, it would be placed by its size at 1 and reach past the output.
+// Enlarged after it, it is shown anew and placed whole.
+void TakeFactorOnceShown(WindowState* window) {
+    const int factor = std::exchange(window->factorOnceShown, 0);
+    if (factor != 0 && factor != window->geometry.factor && !window->fullscreen.IsOn())
+        SetFactor(window, factor);
+}
+
 void KeepDisplayChoice(WindowState* window) {
     const DisplayChoice choice{window->geometry.factor, window->fullscreen.IsOn()};
     if (choice == window->kept) return;
@@ -56,18 +90,21 @@ void KeepDisplayChoice(WindowState* window) {
 void SizeClient(WindowState* window, int width, int height) {
     const int factor = window->geometry.factor;
     window->geometry.client = {width, height};
+    if (window->limitsSize) LimitSize(window->sdl, width * factor, height * factor);
     SDL_SetWindowSize(window->sdl, width * factor, height * factor);
 }
 
 ShownLayout LayoutOf(const WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
-    return ShownLayout{geometry.factor, window->fullscreen.IsOn(), geometry.client.width,
-                       geometry.client.height, geometry.playfieldWidth};
+    return ShownLayout{geometry.factor,         window->fullscreen.IsOn(), window->limitsSize,
+                       geometry.client.width,   geometry.client.height,    geometry.playfieldWidth,
+                       geometry.playfieldHeight};
 }
 
-void SetWindowPlayfield(WindowHandle window, int width) {
-    RunOnWindowThread(window, [window, width] {
+void SetWindowPlayfield(WindowHandle window, int width, int height) {
+    RunOnWindowThread(window, [window, width, height] {
         window->geometry.playfieldWidth = width;
+        window->geometry.playfieldHeight = height;
         ChoosePresenter(window);
         window->invalid = true;
         return LResult(0);
@@ -80,8 +117,14 @@ void RestoreDisplayChoice(WindowHandle window) {
         window->kept = choice;
         const int factor = StepWindowFactor(choice.windowFactor, 0, LargestFactor(window));
         const bool fullscreen = window->fullscreen.IsOn();
-        if (factor != window->geometry.factor && !fullscreen) SetFactor(window, factor);
+        if (factor != window->geometry.factor && !fullscreen) {
+            if (window->hiddenUntilRestored)
+                window->factorOnceShown = factor;
+            else
+                SetFactor(window, factor);
+        }
         if (choice.fullscreen && !fullscreen) RestoreFullscreenOnceFramed(window);
+        if (std::exchange(window->hiddenUntilRestored, false)) ShowKeepingSize(window);
         return LResult(0);
     });
 }

@@ -50,6 +50,13 @@ struct WindowState {
     FullscreenSwitch fullscreen;
     // What the settings file holds, as last read or written.
     DisplayChoice kept;
+    // Made hidden, shown once its display choice is restored (see window.cpp), at 1; the factor
+    // restored (0 for none) is taken once it has shown a picture (see window_scale.cpp).
+    bool hiddenUntilRestored = false;
+    int factorOnceShown = 0;
+    // Whether its own size is told as its least and greatest (a Wayland compositor floats such a
+    // window); SDL tells an X window manager that itself.
+    bool limitsSize = false;
 
     WindowQueue queue;
     std::mutex captionMutex;
@@ -120,6 +127,8 @@ bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key);
 // window_scale.cpp: the window's whole factor one step up or down (not in fullscreen), kept for
 // the next run.
 void StepFactor(WindowState* window, int step);
+// After a present: the factor restored for a window shown at 1, once.
+void TakeFactorOnceShown(WindowState* window);
 // Sizes the window for a client area of that size at the window's factor.
 void SizeClient(WindowState* window, int width, int height);
 // How the client area is laid on the window now.

@@ -214,12 +214,12 @@ TEST_P(WindowScaleTest, FullscreenFromAFactorComesBackToItAndIgnoresTheFactorKey
     }));
 }
 
-// Three times 320 x 240 fits 1024 x 768; the 200 columns play draws are centred, the mouse reads
-// the same placement.
+// Three times 320 x 240 fits 1024 x 768; the 200 columns and 180 rows play draws are centred, the
+// mouse reads the same placement.
 TEST_P(WindowScaleTest, FullscreenShowsThePictureFittedWithPlayCentredAndTheMouseFollows) {
-    SetWindowPlayfield(window, 200);
+    SetWindowPlayfield(window, 200, 180);
     Press(SDLK_RETURN, KMOD_LALT);
-    const WholeScale placement{3, (1024 - 200 * 3) / 2, (768 - 240 * 3) / 2};
+    const WholeScale placement{3, (1024 - 200 * 3) / 2, (768 - 180 * 3) / 2};
     EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface(1024, 768, placement) == 0; }));
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -318,6 +318,31 @@ TEST_P(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
         ++shots;
     EXPECT_EQ(shots, 1);
     EXPECT_FALSE(std::filesystem::exists(settings));  // a screenshot changes no setting
+}
+
+// The one placement rule: in a window the client area at the window's factor from the corner;
+// in fullscreen, or where a compositor imposes a size on a window that keeps its own, the largest
+// whole factor with the playfield centred (the client area where it is shorter than the playfield).
+TEST(ShownLayout, PlacesTheClientAreaInAWindowAndCentresThePlayfieldOtherwise) {
+    const struct {
+        ShownLayout layout;
+        int areaWidth, areaHeight;
+        WholeScale expected;
+    } cases[] = {
+        {{1, false, true, 640, 490, 512, 474}, 640, 490, {1, 0, 0}},
+        {{2, false, true, 640, 490, 512, 474}, 1280, 980, {2, 0, 0}},
+        {{1, false, true, 640, 490, 512, 474}, 1916, 1053, {2, 446, 52}},  // a tile
+        {{2, false, false, 640, 490, 512, 474}, 1920, 1055, {2, 0, 0}},    // a window manager's
+        {{1, true, true, 640, 490, 512, 474}, 1920, 1080, {2, 448, 66}},
+        {{2, true, false, 638, 469, 512, 474}, 1600, 1200, {2, 288, 131}},  // inside a frame
+        {{1, true, false, 640, 490, 0, 0}, 1920, 1080, {2, 320, 50}},       // no playfield told
+    };
+    for (const auto& c : cases) {
+        const WholeScale placement = c.layout.PlacementOn(c.areaWidth, c.areaHeight);
+        EXPECT_EQ(placement.factor, c.expected.factor) << c.areaWidth << " x " << c.areaHeight;
+        EXPECT_EQ(placement.left, c.expected.left) << c.areaWidth << " x " << c.areaHeight;
+        EXPECT_EQ(placement.top, c.expected.top) << c.areaWidth << " x " << c.areaHeight;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaleTest,
