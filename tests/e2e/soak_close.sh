@@ -86,9 +86,17 @@ for ((run = 0; run < runs; run++)); do
             random_sleep 200
             ;;
         measuring)
-            run_game "$warmDir"
-            wait_caption "^$measuringCaption\$" 20000 ||
-                e2e_fail "no measuring caption: $(cat "$spy"); game: $(cat "$warmDir/game.out")"
+            # The measurement draws its frames as fast as it can, a fraction of a second on a
+            # fast machine, and a busy one may not show its caption before play replaces it: such
+            # a start is closed in play and made again.
+            for ((try = 1; ; try++)); do
+                run_game "$warmDir"
+                wait_caption "^$measuringCaption\$|$playPattern" 20000 ||
+                    e2e_fail "neither measuring nor play: $(cat "$spy"); $(cat "$warmDir/game.out")"
+                grep -q -F -- "$measuringCaption" "$spy" && break
+                ((try < 5)) || e2e_fail "no measuring caption in 5 starts: $(cat "$spy")"
+                close_and_check "measuring, seen only in play"
+            done
             random_sleep 30
             ;;
         play)
