@@ -52,7 +52,8 @@ run_until_play() {
     WINDOW=$(find_window "$GAME_PID" 20000) || e2e_fail "no window: $(cat "$GAME_WORKDIR/game.out")"
     local deadline=$(($(e2e_now_ms) + 20000))
     until [[ "$(caption)" == *"Dot Move)" ]]; do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "no play caption; last: $(caption)"
+        (($(e2e_now_ms) < deadline)) ||
+            e2e_fail "no play caption; last: $(caption); game: $(cat "$GAME_WORKDIR/game.out")"
         sleep 0.05
         # Where SDL makes no window surface, its renderer may replace the X window it first made.
         WINDOW=$(find_window "$GAME_PID" 1000) || e2e_fail "the window is gone"
