@@ -8,19 +8,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
 
-playPattern='Vantorbel1 \([0-9]+Dot Move\)'
-
-# run_until_play: starts the game on the bundled data; sets WINDOW once play has begun.
+# run_until_play: the game in play, its window focused.
 run_until_play() {
-    local workdir spy
-    workdir=$(make_workdir)
-    printf '0,4,0' >"$workdir/setup.txt"  # no speed measurement
-    spy=$(mktemp "$E2E_DIR/spy.XXXX")
-    start_caption_spy "$spy"
-    start_game "$workdir"
-    wait_for_line "$spy" "$playPattern" 60000 >/dev/null ||
-        e2e_fail "no play caption: $(cat "$workdir/game.out")"
-    WINDOW=$(find_window "$GAME_PID") || e2e_fail "no window of the game"
+    start_in_play 60000
     timeout 2 xdotool windowfocus "$WINDOW"
 }
 

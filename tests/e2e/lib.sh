@@ -92,6 +92,21 @@ start_game() {
     E2E_PIDS+=("$GAME_PID")
 }
 
+# start_in_play TIMEOUT_MS: the game on the bundled data at dotMove 4 (no speed measurement), in a
+# new working directory PLAY_DIR; sets WINDOW once play has begun, fails after the timeout.
+start_in_play() {
+    local spy
+    PLAY_DIR=$(make_workdir)
+    printf '0,4,0' >"$PLAY_DIR/setup.txt"
+    spy=$(mktemp "$E2E_DIR/spy.XXXX")
+    start_caption_spy "$spy"
+    start_game "$PLAY_DIR"
+    wait_for_line "$spy" 'Vantorbel1 \([0-9]+Dot Move\)' "$1" >/dev/null ||
+        e2e_fail "no play caption: $(cat "$PLAY_DIR/game.out")"
+    # shellcheck disable=SC2034  # read by the tests
+    WINDOW=$(find_window "$GAME_PID") || e2e_fail "no window of the game"
+}
+
 # start_caption_spy FILE: records "<window> <caption>" lines of every new top-level window.
 start_caption_spy() {
     "$X11TOOL" spy >"$1" 2>&1 &

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,12 @@ struct PresentTarget {
     SDL_Surface* surface = nullptr;
     ShownLayout layout;
 };
+
+// The pixels of a window surface that takes the bitmaps' format, as the copies write them.
+inline PixelArea AreaOf(SDL_Surface* surface) {
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+            surface->pitch / 4};
+}
 
 // Window thread only.
 class Presenter {

@@ -17,8 +17,7 @@ class DirectPresenter final : public Presenter {
         PixelRect part;
         {
             WindowPixelsLock lock(target.pixels);
-            part = lock->CopyChangedTo(PixelArea{static_cast<std::uint32_t*>(surface->pixels),
-                                                 surface->w, surface->h, surface->pitch / 4});
+            part = lock->CopyChangedTo(AreaOf(surface));
         }
         if (part.IsEmpty()) return;
         const SDL_Rect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};

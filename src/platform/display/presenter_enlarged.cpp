@@ -32,8 +32,7 @@ class EnlargedPresenter final : public Presenter {
             shown.Resize(bounds.right, bounds.bottom);
             part = lock->CopyChangedTo(shown.Area());
         }
-        const PixelArea output{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                               surface->pitch / 4};
+        const PixelArea output = AreaOf(surface);
         const bool keepsLast = surface->format->format == SDL_PIXELFORMAT_RGB888 &&
                                SameArea(output, drawnOn) && SamePlacement(Placement(), drawnAt) &&
                                part != WholeArea(shown.width, shown.height);
