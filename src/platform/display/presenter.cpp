@@ -3,9 +3,14 @@
 namespace platform {
 
 WholeScale ShownLayout::PlacementOn(int areaWidth, int areaHeight) const {
+    const int ownWidth = pointWidth > 0 ? pointWidth : areaWidth;
+    const int ownHeight = pointHeight > 0 ? pointHeight : areaHeight;
     const bool imposed =
-        keepsOwnSize && (areaWidth != clientWidth * factor || areaHeight != clientHeight * factor);
-    if (!fullscreen && !imposed) return WholeScale{factor, 0, 0};
+        keepsOwnSize && (ownWidth != clientWidth * factor || ownHeight != clientHeight * factor);
+    if (!fullscreen && !imposed) {
+        if (areaWidth == ownWidth && areaHeight == ownHeight) return WholeScale{factor, 0, 0};
+        return FitWholeScale(clientWidth, clientHeight, areaWidth, areaHeight);
+    }
     WholeScale placement = FitWholeScale(clientWidth, clientHeight, areaWidth, areaHeight);
     // What play draws is centred, the rest of the client area (black in play) beside and below it.
     if (playfieldWidth > 0 && playfieldWidth < clientWidth)

@@ -17,7 +17,8 @@
 
 namespace platform {
 
-// How the client area is laid on the window: enlarged by the window's whole factor, or in
+// How the client area is laid on the window: enlarged by the window's whole factor (on a scaled
+// output, the whole of it at the largest whole factor of the output's pixels, centred), or in
 // fullscreen fitted to the monitor with what play draws (its first playfieldWidth columns and
 // playfieldHeight rows, 0 for all of them) centred.
 struct ShownLayout {
@@ -30,6 +31,10 @@ struct ShownLayout {
     int clientHeight = 0;
     int playfieldWidth = 0;
     int playfieldHeight = 0;
+    // The window's size in the points its size is told in, which on a scaled output are not its
+    // pixels; 0 where they are.
+    int pointWidth = 0;
+    int pointHeight = 0;
 
     bool Enlarges() const { return fullscreen || factor > 1; }
     // Where the client area lands on a window area of that size.
@@ -37,7 +42,7 @@ struct ShownLayout {
 };
 
 // What one present goes to: the pixels shown, the window, and its window surface, fetched anew
-// for this present (null for a kind that draws through SDL's renderer).
+// for this present (null for a kind that draws without one).
 struct PresentTarget {
     WindowPixels* pixels = nullptr;
     SDL_Window* sdl = nullptr;
@@ -68,13 +73,18 @@ class Presenter {
     // Why the window cannot show its picture, once, the first time it is asked after the
     // presenter found it out; nothing otherwise. The window tells the player.
     std::optional<std::string> TakeFailure() { return std::exchange(failure, std::nullopt); }
+    // Whether a present since the last call could not show what it was given yet, and wants
+    // another soon.
+    bool TakeStaysDue() { return std::exchange(staysDue, false); }
 
   protected:
     void Fail(std::string why) { failure = std::move(why); }
+    void StayDue() { staysDue = true; }
 
   private:
     WholeScale placement;
     std::optional<std::string> failure;
+    bool staysDue = false;
 };
 
 // A maker of one kind, for a window just made or changed. The renderer's kind is made once, for a
@@ -90,5 +100,8 @@ std::unique_ptr<Presenter> MakeEnlargedPresenter(SDL_Window* sdl);
 // Through a texture of SDL's renderer, which scales it. Where no renderer can be made, or later a
 // texture, it fails (TakeFailure) and shows nothing from then on.
 std::unique_ptr<Presenter> MakeTexturePresenter(SDL_Window* sdl);
+// On a Wayland compositor: enlarged on the CPU into shared-memory buffers of our own, only what
+// changed sent. Null where the window is not on Wayland or the compositor offers no such buffers.
+std::unique_ptr<Presenter> MakeWaylandPresenter(SDL_Window* sdl);
 
 }  // namespace platform

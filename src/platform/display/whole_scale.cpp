@@ -45,18 +45,6 @@ std::uint32_t* RowOf(const PixelArea& area, int y) {
     return area.pixels + std::ptrdiff_t(y) * area.pitch;
 }
 
-// Where the squares of part of the picture fall on the area, cut to both.
-PixelRect SquaresOn(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& part,
-                    const PixelArea& area) {
-    const int factor = std::max(1, placement.factor);
-    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
-    const int right = std::min(part.right, picture.width);
-    const int bottom = std::min(part.bottom, picture.height);
-    return {std::max(0, placement.left + left * factor), std::max(0, placement.top + top * factor),
-            std::min(area.width, placement.left + right * factor),
-            std::min(area.height, placement.top + bottom * factor)};
-}
-
 // The picture's squares over the rectangle of the area given, which they cover.
 void DrawSquares(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& on,
                  const PixelArea& area) {
@@ -77,6 +65,17 @@ void DrawSquares(const PixelBuffer& picture, const WholeScale& placement, const 
 }
 
 }  // namespace
+
+PixelRect SquaresOn(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& part,
+                    const PixelArea& area) {
+    const int factor = std::max(1, placement.factor);
+    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
+    const int right = std::min(part.right, picture.width);
+    const int bottom = std::min(part.bottom, picture.height);
+    return {std::max(0, placement.left + left * factor), std::max(0, placement.top + top * factor),
+            std::min(area.width, placement.left + right * factor),
+            std::min(area.height, placement.top + bottom * factor)};
+}
 
 WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight) {
     WholeScale placement;

@@ -48,8 +48,9 @@ bool EnsureVideo() {
 // A Wayland compositor decides once, when a window is first shown, whether it tiles it or lets it
 // float at a size of its own; a window that keeps one size floats. There the window is shown once
 // placed. On X a window manager follows later size limits, and the window is shown at once, as
-// it always was.
-bool ShownOncePlaced() {
+// it always was. On Wayland too the presenter draws the window's own pixels, one to one at any
+// output scale.
+bool OnWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) == "wayland";
 }
@@ -65,8 +66,8 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     (void)className;  // one kind of window: the class only names it for the game
     if (!EnsureVideo()) return nullptr;
     const std::string title(caption);
-    const bool hidden = ShownOncePlaced();
-    Uint32 flags = hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const bool hidden = OnWayland();
+    Uint32 flags = hidden ? SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_SHOWN;
     if (style & wsThickFrame) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* sdl =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,

@@ -42,7 +42,7 @@ bool TakesOurPixels(const SDL_Surface* surface) {
 // SDL makes a new one after a resize, whoever made it.
 void Present(WindowState* window) {
     PresentTarget target{&window->pixels, window->sdl, nullptr, LayoutOf(window)};
-    if (!window->throughRenderer) {
+    if (window->drawsOn == WindowState::DrawsOn::windowSurface) {
         target.surface = SDL_GetWindowSurface(window->sdl);
         if (target.surface == nullptr) return;
         if (TakesOurPixels(target.surface) != window->surfaceTakesOurs) {
@@ -51,8 +51,25 @@ void Present(WindowState* window) {
         }
     }
     window->presenter->Present(target);
+    if (window->presenter->TakeStaysDue()) window->presentPending = true;
     TellWhereCannotPresent(window);
     TakeFactorOnceShown(window);
+}
+
+// For a new window. A presenter made on the way is kept.
+void DecideWhatItDrawsOn(WindowState* window) {
+    using DrawsOn = WindowState::DrawsOn;
+    if (TextureChosen()) {
+        window->drawsOn = DrawsOn::renderer;
+    } else if ((window->presenter = MakeWaylandPresenter(window->sdl)) != nullptr) {
+        window->drawsOn = DrawsOn::waylandBuffers;
+        window->presenterMadeBy = MakeWaylandPresenter;
+    } else if (const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl)) {
+        window->drawsOn = DrawsOn::windowSurface;
+        window->surfaceTakesOurs = TakesOurPixels(surface);
+    } else {
+        window->drawsOn = DrawsOn::renderer;
+    }
 }
 
 }  // namespace
@@ -69,24 +86,26 @@ int PresentWhenDue(WindowState* window) {
     window->presentPending = false;
     window->lastPresent = now;
     Present(window);
-    return idleWaitMs;
+    return window->presentPending.load()
+               ? static_cast<int>(
+                     std::chrono::ceil<std::chrono::milliseconds>(presentInterval).count())
+               : idleWaitMs;
 }
 
-// The one place a presenter is chosen. The renderer's way is taken once, for a new window where it
-// is chosen or SDL can make no surface, and kept (see presenter_texture.cpp). Otherwise a window
-// factor or fullscreen enlarges on the CPU: SDL's renderer, where it draws through a software
-// OpenGL, costs several times as much, and SDL cannot tell that from a GPU. At 1 the surface's
-// format decides.
+// The one place a presenter is chosen. What the window draws on is decided once, for a new window,
+// and kept: on Wayland buffers of our own (SDL has no window surface there), where chosen or where
+// SDL can make no surface its renderer (see presenter_texture.cpp), otherwise the window surface.
+// On the surface a window factor or fullscreen enlarges on the CPU: SDL's renderer, where it draws
+// through a software OpenGL, costs several times as much, and SDL cannot tell that from a GPU. At
+// 1 the surface's format decides.
 void ChoosePresenter(WindowState* window) {
-    if (window->presenterMadeBy == nullptr) {
-        const SDL_Surface* surface = TextureChosen() ? nullptr : SDL_GetWindowSurface(window->sdl);
-        window->throughRenderer = surface == nullptr;
-        if (surface != nullptr) window->surfaceTakesOurs = TakesOurPixels(surface);
-    }
+    using DrawsOn = WindowState::DrawsOn;
+    if (window->presenterMadeBy == nullptr) DecideWhatItDrawsOn(window);
     const ShownLayout layout = LayoutOf(window);
-    const PresenterMaker maker = window->throughRenderer    ? MakeTexturePresenter
-                                 : layout.Enlarges()        ? MakeEnlargedPresenter
-                                 : window->surfaceTakesOurs ? MakeDirectPresenter
+    const PresenterMaker maker = window->drawsOn == DrawsOn::waylandBuffers ? MakeWaylandPresenter
+                                 : window->drawsOn == DrawsOn::renderer     ? MakeTexturePresenter
+                                 : layout.Enlarges()                        ? MakeEnlargedPresenter
+                                 : window->surfaceTakesOurs                 ? MakeDirectPresenter
                                                             : MakeConvertedPresenter;
     if (maker != window->presenterMadeBy) {
         window->presenter = maker(window->sdl);
@@ -94,7 +113,7 @@ void ChoosePresenter(WindowState* window) {
         TellWhereCannotPresent(window);
     }
     int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    SDL_GetWindowSizeInPixels(window->sdl, &width, &height);
     window->presenter->Place(layout, width, height);
 }
 

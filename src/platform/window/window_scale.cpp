@@ -96,9 +96,17 @@ void SizeClient(WindowState* window, int width, int height) {
 
 ShownLayout LayoutOf(const WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
-    return ShownLayout{geometry.factor,         window->fullscreen.IsOn(), window->limitsSize,
-                       geometry.client.width,   geometry.client.height,    geometry.playfieldWidth,
-                       geometry.playfieldHeight};
+    int pointWidth = 0, pointHeight = 0;
+    SDL_GetWindowSize(window->sdl, &pointWidth, &pointHeight);
+    return ShownLayout{geometry.factor,
+                       window->fullscreen.IsOn(),
+                       window->limitsSize,
+                       geometry.client.width,
+                       geometry.client.height,
+                       geometry.playfieldWidth,
+                       geometry.playfieldHeight,
+                       pointWidth,
+                       pointHeight};
 }
 
 void SetWindowPlayfield(WindowHandle window, int width, int height) {

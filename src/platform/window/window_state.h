@@ -36,13 +36,13 @@ struct WindowState {
     std::atomic<bool> presentPending{false};
 
     // Window thread only: when the last present was made; the way frames reach the screen, and
-    // what its choice rests on besides the geometry and the fullscreen switch: whether the window
-    // goes through SDL's renderer (decided when it is made) and whether the window surface, as the
-    // last present found it, takes the bitmaps' pixels as they are.
+    // what its choice rests on besides the geometry and the fullscreen switch: what the window
+    // draws on (decided when it is made) and whether the window surface, as the last present found
+    // it, takes the bitmaps' pixels as they are.
     PresentClock::time_point lastPresent;
     std::unique_ptr<Presenter> presenter;
     PresenterMaker presenterMadeBy = nullptr;
-    bool throughRenderer = false;
+    enum class DrawsOn { windowSurface, renderer, waylandBuffers } drawsOn = DrawsOn::windowSurface;
     bool surfaceTakesOurs = true;
 
     // Window thread only.

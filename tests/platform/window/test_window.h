@@ -71,8 +71,10 @@ inline std::string PresenterName(const ::testing::TestParamInfo<const char*>& in
     return info.param == nullptr ? "Cpu" : "Texture";
 }
 inline bool ThroughRenderer(platform::WindowHandle window) {
-    return platform::RunOnWindowThread(
-               window, [window] { return platform::LResult(window->throughRenderer); }) != 0;
+    return platform::RunOnWindowThread(window, [window] {
+               return platform::LResult(window->drawsOn ==
+                                        platform::WindowState::DrawsOn::renderer);
+           }) != 0;
 }
 
 }  // namespace testing_support

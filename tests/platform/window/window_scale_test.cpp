@@ -320,9 +320,10 @@ TEST_P(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
     EXPECT_FALSE(std::filesystem::exists(settings));  // a screenshot changes no setting
 }
 
-// The one placement rule: in a window the client area at the window's factor from the corner;
-// in fullscreen, or where a compositor imposes a size on a window that keeps its own, the largest
-// whole factor with the playfield centred (the client area where it is shorter than the playfield).
+// The one placement rule: in a window the client area at the window's factor from the corner (on
+// a scaled output at the largest whole factor of its pixels, centred); in fullscreen, or where a
+// compositor imposes a size on a window that keeps its own, the largest whole factor with the
+// playfield centred (the client area where it is shorter than the playfield).
 TEST(ShownLayout, PlacesTheClientAreaInAWindowAndCentresThePlayfieldOtherwise) {
     const struct {
         ShownLayout layout;
@@ -336,6 +337,11 @@ TEST(ShownLayout, PlacesTheClientAreaInAWindowAndCentresThePlayfieldOtherwise) {
         {{1, true, true, 640, 490, 512, 474}, 1920, 1080, {2, 448, 66}},
         {{2, true, false, 638, 469, 512, 474}, 1600, 1200, {2, 288, 131}},  // inside a frame
         {{1, true, false, 640, 490, 0, 0}, 1920, 1080, {2, 320, 50}},       // no playfield told
+        // On a scaled output, the window's pixels against its points.
+        {{1, false, true, 640, 490, 512, 474, 640, 490}, 1280, 980, {2, 0, 0}},     // at 2
+        {{1, false, true, 640, 490, 512, 474, 640, 490}, 960, 735, {1, 160, 122}},  // at 1.5
+        {{2, false, true, 640, 490, 512, 474, 1280, 980}, 1920, 1470, {3, 0, 0}},
+        {{1, false, true, 640, 490, 512, 474, 958, 527}, 1916, 1054, {2, 446, 53}},  // a tile at 2
     };
     for (const auto& c : cases) {
         const WholeScale placement = c.layout.PlacementOn(c.areaWidth, c.areaHeight);

@@ -1,0 +1,193 @@
+// On Wayland, where SDL has no window surface: every frame enlarged on the CPU, as onto a window
+// surface, into shared-memory buffers of our own attached to SDL's surface of the window, and only
+// what changed sent as damage (buffer_ring.h says which buffer and what). No GL is loaded, so the
+// cost is that of the pixels that change, as on X.
+//
+// libwayland: the shm global and the buffers live on an event queue of our own, read here with the
+// library's prepare/read/dispatch sequence for a queue, so SDL's queue and ours never dispatch each
+// other's events. SDL's surface is only ever asked for an attach, damage and commit here, on the
+// window thread, where SDL makes its own calls on it. The window is created asking for its pixels
+// (SDL_WINDOW_ALLOW_HIGHDPI), so the buffer is the size SDL gives in pixels, shown one to one at
+// any scale SDL can do so, whole or fractional.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/display/buffer_ring.h"
+#include "platform/display/presenter.h"
+#include "platform/display/window_pixels.h"
+
+namespace platform {
+
+namespace {
+
+class ShmBuffer final : public RingBuffer {
+  public:
+    // Null, with errno set, where the memory cannot be had.
+    static std::unique_ptr<ShmBuffer> Make(wl_shm* shm, int width, int height, BufferRing* ring) {
+        const std::size_t bytes = std::size_t(width) * height * 4;
+        const int fd = memfd_create("vantorbel-frame", MFD_CLOEXEC);
+        if (fd < 0) return nullptr;
+        void* memory = MAP_FAILED;
+        if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+            memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (memory == MAP_FAILED) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return nullptr;
+        }
+        // libwayland sends a copy of the descriptor; the pool lives on in the buffer.
+        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
+        wl_buffer* buffer =
+            wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pool);
+        close(fd);
+        return std::unique_ptr<ShmBuffer>(
+            new ShmBuffer(buffer, static_cast<std::uint32_t*>(memory), width, height, ring));
+    }
+    ~ShmBuffer() override {
+        wl_buffer_destroy(buffer);
+        munmap(pixels, std::size_t(width) * height * 4);
+    }
+    ShmBuffer(const ShmBuffer&) = delete;
+    ShmBuffer& operator=(const ShmBuffer&) = delete;
+
+    PixelArea Area() const override { return {pixels, width, height, width}; }
+    wl_buffer* Buffer() const { return buffer; }
+
+  private:
+    ShmBuffer(wl_buffer* buffer, std::uint32_t* pixels, int width, int height, BufferRing* ring)
+        : buffer(buffer), pixels(pixels), width(width), height(height), ring(ring) {
+        wl_buffer_add_listener(buffer, &listener, this);
+    }
+    // May drop this buffer: nothing of it is used after.
+    static void Release(void* data, wl_buffer*) {
+        auto* self = static_cast<ShmBuffer*>(data);
+        self->ring->Released(self);
+    }
+    static constexpr wl_buffer_listener listener{Release};
+
+    wl_buffer* buffer;  // XRGB8888 is the bitmaps' 0x00RRGGBB, little-endian
+    std::uint32_t* pixels;
+    int width, height;
+    BufferRing* ring;
+};
+
+class WaylandPresenter final : public Presenter {
+  public:
+    WaylandPresenter(wl_display* display, wl_surface* surface)
+        : display(display), surface(surface), queue(wl_display_create_queue(display)) {
+        auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+        registry = wl_display_get_registry(wrapped);
+        wl_proxy_wrapper_destroy(wrapped);
+        wl_registry_add_listener(registry, &registryListener, this);
+        wl_display_roundtrip_queue(display, queue);
+    }
+    ~WaylandPresenter() override {
+        ring.reset();  // the buffers before their shm
+        if (shm != nullptr) wl_shm_destroy(shm);
+        wl_registry_destroy(registry);
+        wl_display_flush(display);
+        wl_event_queue_destroy(queue);
+    }
+    WaylandPresenter(const WaylandPresenter&) = delete;
+    WaylandPresenter& operator=(const WaylandPresenter&) = delete;
+
+    bool HasShm() const { return shm != nullptr; }
+
+    void Present(const PresentTarget& target) override {
+        if (ring->Failed()) return;
+        // A hidden window's surface has no role to show a buffer in; what it showed is gone.
+        if ((SDL_GetWindowFlags(target.sdl) & SDL_WINDOW_HIDDEN) != 0) {
+            ring->Forget();
+            return;
+        }
+        DispatchOwnEvents();
+        int width = 0, height = 0;
+        SDL_GetWindowSizeInPixels(target.sdl, &width, &height);
+        if (width <= 0 || height <= 0) return;
+        Place(target.layout, width, height);
+        {
+            WindowPixelsLock lock(target.pixels);
+            const PixelRect bounds = lock->Bounds();
+            shown.Resize(bounds.right, bounds.bottom);
+            ring->Changed(lock->CopyChangedTo(shown.Area()));
+        }
+        if (shown.width <= 0 || shown.height <= 0) return;
+        const std::optional<BufferRing::Frame> frame =
+            ring->Draw(shown, Placement(), width, height);
+        if (ring->Failed())
+            return Fail(std::string("no memory for a frame: ") + std::strerror(made));
+        if (ring->Behind()) StayDue();
+        if (!frame) return;
+        const PixelRect& damage = frame->damage;
+        wl_surface_attach(surface, static_cast<ShmBuffer*>(frame->buffer)->Buffer(), 0, 0);
+        if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
+            WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+            wl_surface_damage_buffer(surface, damage.left, damage.top, damage.right - damage.left,
+                                     damage.bottom - damage.top);
+        else  // in the surface's own units, which only the whole is sure to cover
+            wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
+        wl_surface_commit(surface);
+        wl_display_flush(display);
+    }
+
+  private:
+    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t) {
+        auto* self = static_cast<WaylandPresenter*>(data);
+        if (self->shm == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0)
+            self->shm =
+                static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    }
+    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+    static constexpr wl_registry_listener registryListener{Global, GlobalRemove};
+
+    // Releases that came in, without waiting for any.
+    void DispatchOwnEvents() {
+        while (wl_display_prepare_read_queue(display, queue) != 0)
+            wl_display_dispatch_queue_pending(display, queue);
+        wl_display_flush(display);
+        pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+        if (poll(&ready, 1, 0) > 0)
+            wl_display_read_events(display);
+        else
+            wl_display_cancel_read(display);
+        wl_display_dispatch_queue_pending(display, queue);
+    }
+
+    wl_display* display;
+    wl_surface* surface;  // SDL's
+    wl_event_queue* queue;
+    wl_registry* registry = nullptr;
+    wl_shm* shm = nullptr;
+    int made = 0;  // errno of the last buffer that could not be made
+    std::unique_ptr<BufferRing> ring = std::make_unique<BufferRing>([this](int width, int height) {
+        std::unique_ptr<RingBuffer> buffer = ShmBuffer::Make(shm, width, height, ring.get());
+        if (buffer == nullptr) made = errno;
+        return buffer;
+    });
+    PixelBuffer shown;  // the client area: what changed since the last present, the rest kept
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeWaylandPresenter(SDL_Window* sdl) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+    auto presenter = std::make_unique<WaylandPresenter>(info.info.wl.display, info.info.wl.surface);
+    if (!presenter->HasShm()) return nullptr;
+    return presenter;
+}
+
+}  // namespace platform
