@@ -157,6 +157,14 @@ wayland_shot() {
     fi
 }
 
+# output_shot FILE X Y WIDTH HEIGHT: that part of the output in its own pixels, at any scale.
+output_shot() {
+    if ! as_user grim -t ppm - >"$E2E_DIR/whole.ppm" 2>"$E2E_DIR/grim.log" ||
+        ! pamcut -left "$2" -top "$3" -width "$4" -height "$5" "$E2E_DIR/whole.ppm" >"$1"; then
+        e2e_fail "no screenshot of ${4}x$5+$2+$3 in the output's pixels: $(cat "$E2E_DIR/grim.log")"
+    fi
+}
+
 # wayland_settled_shot and wayland_shows: settled_shot and shows (lib_desktop.sh) on the output.
 wayland_settled_shot() { SCREEN_SHOT=wayland_shot settled_shot "$@"; }
 wayland_shows() { SCREEN_SHOT=wayland_shot shows "$@"; }

@@ -5,7 +5,7 @@
 # the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980, and Ctrl+Minus takes it back;
 # F11 gives the picture enlarged twice over the whole output, and F11 again the window at
 # 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms. At scale 2 every
-# pixel of the picture is a 2 x 2 square. Started with the factor 2 kept, the window is 1280 x 980,
+# pixel of the picture is a 2 x 2 square; at scale 1.5 a pixel of the output. Started with the factor 2 kept, the window is 1280 x 980,
 # whole on the output. When the compositor goes away, the game ends with a
 # failure and one line on stderr.
 set -uo pipefail
@@ -173,6 +173,25 @@ f12_picture "$E2E_DIR/picture.ppm" "scale 2"
 "$PICTOOL" enlarge "$E2E_DIR/picture.ppm" 2 1280 980 0 0 "$E2E_DIR/crisp.ppm" || e2e_fail "no enlarged picture"
 shows_picture "$E2E_DIR/crisp.ppm" "scale 2"
 echo "scale 2: every pixel of the picture a 2 x 2 square of the output's"
+
+# --- Scale 1.5 -------------------------------------------------------------------------------------
+# The window of 640 x 490 points has 960 x 735 pixels: the picture at 1 in the middle of them, each
+# of its pixels one of the output's.
+start_sway "output HEADLESS-1 mode 1920x1080 scale 1.5"
+run_wayland_until_play
+f12_picture "$E2E_DIR/picture.ppm" "scale 1.5"
+read -r cx cy <<<"$(node_field '.rect.x + .window_rect.x, .rect.y + .window_rect.y' | paste -sd ' ')"
+cx=$(((cx * 3 + 1) / 2)) cy=$(((cy * 3 + 1) / 2))  # as sway rounds
+output_shot "$E2E_DIR/content.ppm" "$cx" "$cy" 960 735
+read -r _ _ rx ry <<<"$("$PICTOOL" box "$E2E_DIR/picture.ppm" ffffff)"
+read -r _ _ sx sy <<<"$("$PICTOOL" box "$E2E_DIR/content.ppm" ffffff)"
+[[ -n $sx && $sx != none ]] || e2e_fail "scale 1.5: the picture's white pixel is not in the window"
+((sx - rx == 160 && sy - ry == 122)) ||
+    e2e_fail "scale 1.5: the picture at $((sx - rx)),$((sy - ry)) of the window's pixels, not 160,122"
+x=$((cx + 160)) y=$((cy + 122))
+wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/picture.ppm" "$x" "$y" 640 490)
+[[ "$wrong" == 0 ]] || e2e_fail "scale 1.5: $wrong pixels of the picture at 640x490+$x+$y differ"
+echo "scale 1.5: the picture at 1 in the middle of the window's 960 x 735 pixels, one to one"
 
 # --- The compositor ends under the game ----------------------------------------------------------
 stop_sway
