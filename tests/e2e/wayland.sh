@@ -5,7 +5,8 @@
 # the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980, and Ctrl+Minus takes it back;
 # F11 gives the picture enlarged twice over the whole output, and F11 again the window at
 # 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms. At scale 2 every
-# pixel of the picture is a 2 x 2 square; at scale 1.5 a pixel of the output. Started with the factor 2 kept, the window is 1280 x 980,
+# pixel of the picture is a 2 x 2 square; at scale 1.5 a pixel of the output, and a 2 x 2 square
+# in fullscreen. Started with the factor 2 kept, the window is 1280 x 980,
 # whole on the output. When the compositor goes away, the game ends with a
 # failure and one line on stderr.
 set -uo pipefail
@@ -192,6 +193,15 @@ x=$((cx + 160)) y=$((cy + 122))
 wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/picture.ppm" "$x" "$y" 640 490)
 [[ "$wrong" == 0 ]] || e2e_fail "scale 1.5: $wrong pixels of the picture at 640x490+$x+$y differ"
 echo "scale 1.5: the picture at 1 in the middle of the window's 960 x 735 pixels, one to one"
+# Fullscreen counts the output's pixels too: the playfield enlarged twice, centred.
+type_keys -k F11
+wait_for_node '.fullscreen_mode == 1 and .rect.width == 1280 and .rect.height == 720' 3000 ||
+    e2e_fail "scale 1.5: F11 gave $(node_field '[.fullscreen_mode, .rect]')"
+"$PICTOOL" enlarge "$E2E_DIR/picture.ppm" 2 1920 1080 $(((1920 - 512 * 2) / 2)) $(((1080 - 474 * 2) / 2)) \
+    "$E2E_DIR/full.ppm" || e2e_fail "no enlarged picture"
+wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
+[[ "$wrong" == 0 ]] || e2e_fail "scale 1.5: fullscreen, $wrong pixels differ from the picture enlarged twice"
+echo "scale 1.5: fullscreen shows the picture enlarged twice over the output's 1920 x 1080 pixels"
 
 # --- The compositor ends under the game ----------------------------------------------------------
 stop_sway
