@@ -6,9 +6,8 @@
 # F11 gives the picture enlarged twice over the whole output, and F11 again the window at
 # 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms. At scale 2 every
 # pixel of the picture is a 2 x 2 square; at scale 1.5 a pixel of the output, and a 2 x 2 square
-# in fullscreen. Started with the factor 2 kept, the window is 1280 x 980,
-# whole on the output. When the compositor goes away, the game ends with a
-# failure and one line on stderr.
+# in fullscreen. Started with the factor 2 kept, the window is 1280 x 980, whole on the output.
+# When the compositor goes away, the game ends with a failure and one line on stderr.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_desktop.sh"
