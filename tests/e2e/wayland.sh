@@ -203,10 +203,18 @@ wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
 echo "scale 1.5: fullscreen shows the picture enlarged twice over the output's 1920 x 1080 pixels"
 
 # --- The compositor ends under the game ----------------------------------------------------------
-stop_sway
-wait_exit "$GAME_PID" 2000 || e2e_fail "compositor gone: the game did not end"
-((EXIT_CODE != 0)) || e2e_fail "compositor gone: exit code 0, as after a close"
-lines=$(grep -c '' "$GAME_WORKDIR/game.out")
-((lines == 1)) || e2e_fail "compositor gone: $lines lines on stderr: $(cat "$GAME_WORKDIR/game.out")"
-echo "compositor gone: exit code $EXIT_CODE, said: $(cat "$GAME_WORKDIR/game.out")"
+# Three times over, as the end may find the game in the middle of reading its own events or in SDL's.
+for round in 1 2 3; do
+    if ((round > 1)); then
+        start_sway "output HEADLESS-1 mode 1920x1080 scale 1"
+        run_wayland_until_play
+    fi
+    stop_sway
+    wait_exit "$GAME_PID" 2000 || e2e_fail "compositor gone ($round): the game did not end"
+    ((EXIT_CODE != 0)) || e2e_fail "compositor gone ($round): exit code 0, as after a close"
+    lines=$(grep -c '' "$GAME_WORKDIR/game.out")
+    ((lines == 1)) ||
+        e2e_fail "compositor gone ($round): $lines lines on stderr: $(cat "$GAME_WORKDIR/game.out")"
+done
+echo "compositor gone: exit code $EXIT_CODE each time, said: $(cat "$GAME_WORKDIR/game.out")"
 echo "PASS"

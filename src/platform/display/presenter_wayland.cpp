@@ -111,7 +111,7 @@ class WaylandPresenter final : public Presenter {
             ring->Forget();
             return;
         }
-        DispatchOwnEvents();
+        if (!DispatchOwnEvents()) return;
         int width = 0, height = 0;
         SDL_GetWindowSizeInPixels(target.sdl, &width, &height);
         if (width <= 0 || height <= 0) return;
@@ -152,17 +152,18 @@ class WaylandPresenter final : public Presenter {
     static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
     static constexpr wl_registry_listener registryListener{Global, GlobalRemove};
 
-    // Releases that came in, without waiting for any.
-    void DispatchOwnEvents() {
+    // Releases that came in, without waiting for any. False once the connection has failed: the
+    // queue then keeps its events, and nothing more is read or sent (the window reports it).
+    bool DispatchOwnEvents() {
         while (wl_display_prepare_read_queue(display, queue) != 0)
-            wl_display_dispatch_queue_pending(display, queue);
+            if (wl_display_dispatch_queue_pending(display, queue) < 0) return false;
         wl_display_flush(display);
         pollfd ready{wl_display_get_fd(display), POLLIN, 0};
         if (poll(&ready, 1, 0) > 0)
             wl_display_read_events(display);
         else
             wl_display_cancel_read(display);
-        wl_display_dispatch_queue_pending(display, queue);
+        return wl_display_dispatch_queue_pending(display, queue) >= 0;
     }
 
     wl_display* display;
