@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU use of the game during play on Wayland, natively (SDL_VIDEODRIVER=wayland), under a headless
-# sway with Mesa's software GL (llvmpipe): SDL makes no window surface there, so every frame goes
-# through SDL's GL renderer. Beside it, on a second output of the same sway over the same seconds,
-# minimal_frame --renderer streams its frame into one texture of that renderer and presents it.
+# sway with Mesa's software GL (llvmpipe). SDL makes no window surface there: the game enlarges its
+# frames on the CPU into shared-memory buffers of its own, no frame going through GL. Beside it, on
+# a second output of the same sway over the same seconds, minimal_frame --renderer streams its
+# frame into one texture of SDL's renderer, drawn by GL on llvmpipe, and presents it.
 # Both windows float at the size they ask for (sway would tile them): WINDOW_FACTOR=1 (the
 # default) or 2 plays enlarged that many times, as a player's kept choice does, and
 # WINDOW_FACTOR=fullscreen plays fullscreen on the 1920 x 1080 output, the minimal program made
