@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     if (showing.renderer) {
-        // Made the way the game makes its own where there is no window surface.
+        // Made the way the game makes its own where it takes SDL's renderer.
         renderer = SDL_CreateRenderer(window, -1, 0);
         texture = renderer != nullptr ? MakeTexture(renderer) : nullptr;
         if (texture == nullptr) {
