@@ -9,7 +9,8 @@
 # The bundled setup.txt leaves the speed to the measurement, which picks 1 on any machine that
 # renders 115 frames within 2 s; another speed is reported and fails the run. WINDOW_FACTOR=2
 # (or 3) plays with the window enlarged that many times, as a player's kept choice does, on a
-# screen large enough for it, beside the minimal program enlarging its frame as many times.
+# screen large enough for it, beside the minimal program enlarging its frame as many times;
+# WINDOW_FACTOR=fullscreen plays fullscreen on a 1920 x 1080 screen, the minimal program at 2.
 #
 #   bench/cpu.sh <vantorbel binary> <source dir> <binary dir> [seconds]
 set -uo pipefail
@@ -22,18 +23,27 @@ minimal="$BINARY_DIR/bench/minimal_frame"
 taskset -cp "${CPU_CORES:-0,1}" $$ >/dev/null || e2e_fail "cannot pin to cores ${CPU_CORES:-0,1}"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 factor=${WINDOW_FACTOR:-1}
-if ((factor > 1)); then
-    start_xvfb_screens -screen 0 "$((1280 * factor))x$((720 * factor))x24"  # 2560x1440 at 2
-    mkdir -p "$XDG_CONFIG_HOME/vantorbel"
-    printf 'window-factor = %d\n' "$factor" >"$XDG_CONFIG_HOME/vantorbel/display.conf"
-else
-    start_xvfb
-fi
+mkdir -p "$XDG_CONFIG_HOME/vantorbel"
+case $factor in
+    1) start_xvfb ;;
+    2 | 3)
+        start_xvfb_screens -screen 0 "$((1280 * factor))x$((720 * factor))x24"  # 2560x1440 at 2
+        printf 'window-factor = %d\n' "$factor" >"$XDG_CONFIG_HOME/vantorbel/display.conf"
+        ;;
+    fullscreen)
+        # The game fills a 1920 x 1080 screen, enlarged twice; the minimal program's window is
+        # enlarged twice too, the nearest it has.
+        start_xvfb_screens -screen 0 1920x1080x24
+        printf 'fullscreen = yes\n' >"$XDG_CONFIG_HOME/vantorbel/display.conf"
+        ;;
+    *) e2e_fail "WINDOW_FACTOR is 1, 2, 3 or fullscreen, not $factor" ;;
+esac
+minimalFactor=$([[ $factor == fullscreen ]] && echo 2 || echo "$factor")
 
 spy="$E2E_DIR/captions.txt"
 start_caption_spy "$spy"
 workdir=$(make_workdir)
-"$minimal" "$SOURCE_DIR/data/sound/shooting.mid" "$factor" >"$E2E_DIR/minimal.out" 2>&1 &
+"$minimal" "$SOURCE_DIR/data/sound/shooting.mid" "$minimalFactor" >"$E2E_DIR/minimal.out" 2>&1 &
 minimal_pid=$!
 E2E_PIDS+=("$minimal_pid")
 start_game "$workdir"
@@ -46,5 +56,5 @@ send_close "${line%% *}"
 wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"
 grep -q "tune does not play" "$E2E_DIR/minimal.out" && e2e_fail "$(cat "$E2E_DIR/minimal.out")"
 
-cpu_report "window factor $factor" "$wall" "$game_threads" "$minimal_threads" "$game_rss" \
+cpu_report "$([[ $factor == fullscreen ]] && echo fullscreen || echo "window factor $factor")" "$wall" "$game_threads" "$minimal_threads" "$game_rss" \
     "$minimal_rss" "$game_before" "$game_after" "$minimal_before" "$minimal_after"

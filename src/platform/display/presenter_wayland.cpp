@@ -1,12 +1,14 @@
 // On Wayland, where SDL has no window surface: every frame enlarged on the CPU, as onto a window
 // surface, into shared-memory buffers of our own attached to SDL's surface of the window, and only
-// what changed sent as damage (buffer_ring.h says which buffer and what). No GL is loaded, so the
-// cost is that of the pixels that change, as on X.
+// what changed sent as damage (buffer_ring.h says which buffer and what). No frame goes through
+// GL (which SDL loads for every Wayland window all the same), so the cost is that of the pixels
+// that change, as on X.
 //
 // libwayland: the shm global and the buffers live on an event queue of our own, read here with the
 // library's prepare/read/dispatch sequence for a queue, so SDL's queue and ours never dispatch each
 // other's events. SDL's surface is only ever asked for an attach, damage and commit here, on the
-// window thread, where SDL makes its own calls on it. The window is created asking for its pixels
+// window thread, where SDL makes its own calls on it (SDL 2 adds damage of the whole surface at
+// every frame callback of its own, whatever we send). The window is created asking for its pixels
 // (SDL_WINDOW_ALLOW_HIGHDPI), so the buffer is the size SDL gives in pixels, shown one to one at
 // any scale SDL can do so, whole or fractional.
 #include <SDL.h>

@@ -48,8 +48,8 @@ bool EnsureVideo() {
 // A Wayland compositor decides once, when a window is first shown, whether it tiles it or lets it
 // float at a size of its own; a window that keeps one size floats. There the window is shown once
 // placed. On X a window manager follows later size limits, and the window is shown at once, as
-// it always was. On Wayland too the presenter draws the window's own pixels, one to one at any
-// output scale.
+// it always was. A Wayland window is also made asking for its own pixels, which the presenter
+// draws one to one at any output scale.
 bool OnWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) == "wayland";

@@ -93,11 +93,11 @@ int PresentWhenDue(WindowState* window) {
 }
 
 // The one place a presenter is chosen. What the window draws on is decided once, for a new window,
-// and kept: on Wayland buffers of our own (SDL has no window surface there), where chosen or where
-// SDL can make no surface its renderer (see presenter_texture.cpp), otherwise the window surface.
-// On the surface a window factor or fullscreen enlarges on the CPU: SDL's renderer, where it draws
-// through a software OpenGL, costs several times as much, and SDL cannot tell that from a GPU. At
-// 1 the surface's format decides.
+// and kept: on Wayland, buffers of our own (SDL has no window surface there); SDL's renderer where
+// it is chosen or SDL can make no surface (see presenter_texture.cpp); otherwise the window
+// surface. On the surface a window factor or fullscreen enlarges on the CPU: SDL's renderer, where
+// it draws through a software OpenGL, costs several times as much, and SDL cannot tell that from a
+// GPU. At 1 the surface's format decides.
 void ChoosePresenter(WindowState* window) {
     using DrawsOn = WindowState::DrawsOn;
     if (window->presenterMadeBy == nullptr) DecideWhatItDrawsOn(window);
