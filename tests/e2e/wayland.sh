@@ -4,9 +4,9 @@
 # the window floats at 640 x 490; a held arrow moves the ship; F12 writes one PNG, the picture on
 # the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980, and Ctrl+Minus takes it back;
 # F11 gives the picture enlarged twice over the whole output, and F11 again the window at
-# 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms. At scale 2 every
-# pixel of the picture is a 2 x 2 square; at scale 1.5 a pixel of the output, and a 2 x 2 square
-# in fullscreen. Started with the factor 2 kept, the window is 1280 x 980, whole on the output.
+# 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms; a frame in play
+# damages only what changed. At scale 2 every pixel of the picture is a 2 x 2 square; at scale 1.5
+# a pixel of the output, and a 2 x 2 square in fullscreen. Started with the factor 2 kept, the window is 1280 x 980, whole on the output.
 # When the compositor goes away, the game ends with a failure and one line on stderr.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -149,6 +149,23 @@ wait_exit "$GAME_PID" 2000 || e2e_fail "close: the game did not end after sway's
 ((EXIT_CODE == 0)) || e2e_fail "close: exit code $EXIT_CODE: $(cat "$GAME_WORKDIR/game.out")"
 ((EXIT_MS <= 200)) || e2e_fail "close: it took $EXIT_MS ms"
 echo "close: exit code 0 after $EXIT_MS ms"
+
+# --- What a frame sends: in play only the playfield changes, and only that is damaged -------------
+GAME_WORKDIR=$(make_data)
+start_wayland_game "$GAME_WORKDIR" WAYLAND_DEBUG=client
+wait_for_node '.name | endswith("Dot Move)")' 20000 || e2e_fail "damage: no window in play"
+sleep 1
+as_user swaymsg "[con_id=$(node_field .id)] kill" >/dev/null || e2e_fail "swaymsg kill"
+wait_exit "$GAME_PID" 2000 || e2e_fail "damage: the game did not end after sway's close"
+# The damage the game sends with each buffer it attaches, as "width height", the last 30 frames.
+damages=$(awk '/\.attach\(wl_buffer/ { attached = 1; next }
+    attached && /\.damage_buffer\(/ { attached = 0; sub(/.*damage_buffer\(/, ""); sub(/\).*/, "")
+        split($0, d, ", "); print d[3], d[4] }' "$GAME_WORKDIR/game.out" | tail -n 30)
+(($(grep -c '' <<<"$damages") == 30)) || e2e_fail "damage: fewer than 30 frames sent: $damages"
+while read -r w h; do
+    ((w * h < 640 * 490)) || e2e_fail "damage: a frame in play damaged ${w}x$h, the whole window"
+done <<<"$damages"
+echo "damage: each of the last 30 frames damaged $(sort -u <<<"$damages" | tr ' ' x | paste -sd ,) of 640x490"
 
 # --- A start with the factor 2 kept: the window shown at 1280 x 980, whole on the output ----------
 if checking kept2; then
