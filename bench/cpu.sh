@@ -10,11 +10,13 @@
 # renders 115 frames within 2 s; another speed is reported and fails the run. WINDOW_FACTOR=2
 # (or 3) plays with the window enlarged that many times, as a player's kept choice does, on a
 # screen large enough for it, beside the minimal program enlarging its frame as many times;
-# WINDOW_FACTOR=fullscreen plays fullscreen on a 1920 x 1080 screen, the minimal program at 2.
+# WINDOW_FACTOR=fullscreen plays fullscreen on a 1920 x 1080 screen under openbox, the minimal
+# program at 2.
 #
 #   bench/cpu.sh <vantorbel binary> <source dir> <binary dir> [seconds]
 set -uo pipefail
 source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/../tests/e2e/lib_desktop.sh"
 source "$(dirname "$0")/lib_cpu.sh"
 seconds=${4:-30}
 e2e_init "$1" "$2" "$3"
@@ -31,9 +33,10 @@ case $factor in
         printf 'window-factor = %d\n' "$factor" >"$XDG_CONFIG_HOME/vantorbel/display.conf"
         ;;
     fullscreen)
-        # The game fills a 1920 x 1080 screen, enlarged twice; the minimal program's window is
-        # enlarged twice too, the nearest it has.
+        # The game fills a 1920 x 1080 screen, enlarged twice, as a window manager makes it
+        # (openbox); the minimal program's window is enlarged twice too, the nearest it has.
         start_xvfb_screens -screen 0 1920x1080x24
+        start_wm
         printf 'fullscreen = yes\n' >"$XDG_CONFIG_HOME/vantorbel/display.conf"
         ;;
     *) e2e_fail "WINDOW_FACTOR is 1, 2, 3 or fullscreen, not $factor" ;;
