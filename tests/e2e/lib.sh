@@ -48,6 +48,16 @@ e2e_init() {
     trap 'exit 130' INT TERM
 }
 
+# thread_states PID: each of its threads' name, state and what it waits for in the kernel, for the
+# message of a test that finds the game stuck.
+thread_states() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        printf '%s %s %s; ' "$(cat "$task/comm" 2>/dev/null)" \
+            "$(awk '{ print $3 }' "$task/stat" 2>/dev/null)" "$(cat "$task/wchan" 2>/dev/null)"
+    done
+}
+
 e2e_now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 
 # Starts Xvfb on a display it picks itself (no clash with parallel tests) and exports DISPLAY.

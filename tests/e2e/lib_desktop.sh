@@ -50,10 +50,13 @@ run_until_play() {
     GAME_WORKDIR=$(make_data)
     start_game "$GAME_WORKDIR"
     WINDOW=$(find_window "$GAME_PID" 20000) || e2e_fail "no window: $(cat "$GAME_WORKDIR/game.out")"
-    local deadline=$(($(e2e_now_ms) + 20000))
+    local deadline=$(($(e2e_now_ms) + 20000)) windows
     until [[ "$(caption)" == *"Dot Move)" ]]; do
-        (($(e2e_now_ms) < deadline)) ||
-            e2e_fail "no play caption; last: $(caption); game: $(cat "$GAME_WORKDIR/game.out")"
+        if (($(e2e_now_ms) >= deadline)); then
+            windows=$(xdotool search --pid "$GAME_PID" getwindowname %@ 2>/dev/null | paste -sd ,)
+            e2e_fail "no play caption; last: $(caption); windows: $windows;" \
+                "threads: $(thread_states "$GAME_PID"); game: $(cat "$GAME_WORKDIR/game.out")"
+        fi
         sleep 0.05
         # Where SDL makes no window surface, its renderer may replace the X window it first made.
         WINDOW=$(find_window "$GAME_PID" 1000) || e2e_fail "the window is gone"
