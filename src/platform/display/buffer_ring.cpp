@@ -4,13 +4,6 @@
 
 namespace platform {
 
-bool BufferRing::Shape::operator==(const Shape& other) const {
-    return width == other.width && height == other.height &&
-           placement.factor == other.placement.factor && placement.left == other.placement.left &&
-           placement.top == other.placement.top && pictureWidth == other.pictureWidth &&
-           pictureHeight == other.pictureHeight;
-}
-
 void BufferRing::Changed(const PixelRect& part) {
     for (Slot& slot : slots) slot.stale = Union(slot.stale, part);
     changedSinceSent = Union(changedSinceSent, part);
@@ -19,12 +12,10 @@ void BufferRing::Changed(const PixelRect& part) {
 void BufferRing::Released(const RingBuffer* buffer) {
     for (Slot& slot : slots)
         if (slot.buffer.get() == buffer) slot.held = false;
-    DropGone(width, height);
+    DropGone();
 }
 
-void BufferRing::DropGone(int newWidth, int newHeight) {
-    width = newWidth;
-    height = newHeight;
+void BufferRing::DropGone() {
     std::erase_if(slots, [&](const Slot& slot) {
         return !slot.held && (slot.width != width || slot.height != height);
     });
@@ -51,7 +42,9 @@ std::optional<BufferRing::Frame> BufferRing::Draw(const PixelBuffer& picture,
                                                   const WholeScale& placement, int areaWidth,
                                                   int areaHeight) {
     behind = false;
-    DropGone(areaWidth, areaHeight);
+    width = areaWidth;
+    height = areaHeight;
+    DropGone();
     const Shape shape{areaWidth, areaHeight, placement, picture.width, picture.height};
     const bool sameShape = sent == shape;
     if (failed || (sameShape && changedSinceSent.IsEmpty())) return std::nullopt;

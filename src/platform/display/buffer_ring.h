@@ -71,7 +71,7 @@ class BufferRing {
         int width = 0, height = 0;
         WholeScale placement;
         int pictureWidth = 0, pictureHeight = 0;
-        bool operator==(const Shape& other) const;
+        bool operator==(const Shape&) const = default;
     };
     struct Slot {
         std::unique_ptr<RingBuffer> buffer;
@@ -81,7 +81,8 @@ class BufferRing {
         PixelRect stale;
     };
 
-    void DropGone(int width, int height);
+    // Free buffers of another size than the frames drawn now.
+    void DropGone();
     Slot* FreeSlot(int width, int height);
 
     MakeBuffer make;

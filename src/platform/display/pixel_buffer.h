@@ -14,6 +14,7 @@ struct PixelArea {
     int width = 0;
     int height = 0;
     std::ptrdiff_t pitch = 0;
+    bool operator==(const PixelArea&) const = default;
 };
 
 // Pixels of our own in the same format, rows end to end.

@@ -12,14 +12,6 @@ namespace platform {
 
 namespace {
 
-bool SameArea(const PixelArea& a, const PixelArea& b) {
-    return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.pitch == b.pitch;
-}
-
-bool SamePlacement(const WholeScale& a, const WholeScale& b) {
-    return a.factor == b.factor && a.left == b.left && a.top == b.top;
-}
-
 class EnlargedPresenter final : public Presenter {
   public:
     void Present(const PresentTarget& target) override {
@@ -28,13 +20,11 @@ class EnlargedPresenter final : public Presenter {
         PixelRect part;
         {
             WindowPixelsLock lock(target.pixels);
-            const PixelRect bounds = lock->Bounds();
-            shown.Resize(bounds.right, bounds.bottom);
-            part = lock->CopyChangedTo(shown.Area());
+            part = lock->CopyChangedTo(shown);
         }
         const PixelArea output = AreaOf(surface);
         const bool keepsLast = surface->format->format == SDL_PIXELFORMAT_RGB888 &&
-                               SameArea(output, drawnOn) && SamePlacement(Placement(), drawnAt) &&
+                               output == drawnOn && Placement() == drawnAt &&
                                part != WholeArea(shown.width, shown.height);
         drawnOn = output;
         drawnAt = Placement();

@@ -120,9 +120,7 @@ class WaylandPresenter final : public Presenter {
         Place(target.layout, width, height);
         {
             WindowPixelsLock lock(target.pixels);
-            const PixelRect bounds = lock->Bounds();
-            shown.Resize(bounds.right, bounds.bottom);
-            ring->Changed(lock->CopyChangedTo(shown.Area()));
+            ring->Changed(lock->CopyChangedTo(shown));
         }
         if (shown.width <= 0 || shown.height <= 0) return;
         const std::optional<BufferRing::Frame> frame =

@@ -13,6 +13,7 @@ struct WholeScale {
     int factor = 1;
     int left = 0;
     int top = 0;
+    bool operator==(const WholeScale&) const = default;
 };
 WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight);
 

@@ -17,10 +17,6 @@ void CopyRowPart(std::uint32_t* out, const Bitmap& from, int y, int x0, int x1) 
                 static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
 }
 
-bool SameArea(const PixelArea& a, const PixelArea& b) {
-    return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.pitch == b.pitch;
-}
-
 }  // namespace
 
 WindowPixels::WindowPixels(std::function<void()> wantPresent)
@@ -111,7 +107,7 @@ void WindowPixels::CopyShownPixels(const PixelArea& area, const PixelRect& part)
 }
 
 PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
-    if (!SameArea(surface, presentedTo)) changed = Bounds();
+    if (surface != presentedTo) changed = Bounds();
     presentedTo = surface;
     PixelRect part = changed;
     changed = {};
@@ -119,6 +115,12 @@ PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
     part.right = std::min(part.right, surface.width);
     part.bottom = std::min(part.bottom, surface.height);
     return part;
+}
+
+PixelRect WindowPixels::CopyChangedTo(PixelBuffer& picture) {
+    const PixelRect bounds = Bounds();
+    picture.Resize(bounds.right, bounds.bottom);
+    return CopyChangedTo(picture.Area());
 }
 
 void WindowPixels::CopyShownTo(PixelBuffer& buffer) {

@@ -108,6 +108,8 @@ class WindowPixels final : public PixelHolder {
     // everything the last call put there unless it is at another place or of another size. Returns
     // the part to send.
     PixelRect CopyChangedTo(const PixelArea& surface);
+    // The same into a picture of the presenter's own, which takes the client area's size.
+    PixelRect CopyChangedTo(PixelBuffer& picture);
     // The whole client area into buffer, which takes its size; the next CopyChangedTo copies the
     // whole.
     void CopyShownTo(PixelBuffer& buffer);
