@@ -50,12 +50,12 @@ run_until_play() {
     GAME_WORKDIR=$(make_data)
     start_game "$GAME_WORKDIR"
     WINDOW=$(find_window "$GAME_PID" 20000) || e2e_fail "no window: $(cat "$GAME_WORKDIR/game.out")"
-    local deadline=$(($(e2e_now_ms) + 20000)) windows
+    local deadline=$(($(e2e_now_ms) + 20000))
     until [[ "$(caption)" == *"Dot Move)" ]]; do
         if (($(e2e_now_ms) >= deadline)); then
-            windows=$(xdotool search --pid "$GAME_PID" getwindowname %@ 2>/dev/null | paste -sd ,)
-            e2e_fail "no play caption; last: $(caption); windows: $windows;" \
-                "threads: $(thread_states "$GAME_PID"); game: $(cat "$GAME_WORKDIR/game.out")"
+            e2e_fail "no play caption; last: $(caption); windows: $(windows_of "$GAME_PID")" \
+                "threads: $(thread_states "$GAME_PID"); window manager: $(wm_state);" \
+                "game: $(cat "$GAME_WORKDIR/game.out")"
         fi
         sleep 0.05
         # Where SDL makes no window surface, its renderer may replace the X window it first made.
@@ -64,6 +64,26 @@ run_until_play() {
 }
 
 caption() { xdotool getwindowname "$WINDOW" 2>/dev/null; }
+
+# windows_of PID: each of its windows' id, name and map state, for the message of a stuck test.
+windows_of() {
+    local window
+    for window in $(xdotool search --pid "$1" 2>/dev/null); do
+        printf '%s "%s" %s; ' "$window" "$(xdotool getwindowname "$window" 2>/dev/null)" \
+            "$(xwininfo -id "$window" 2>/dev/null | awk '/Map State:/ { print $NF }')"
+    done
+}
+
+# wm_state: whether openbox still runs, its threads, and what it printed.
+wm_state() {
+    if [[ -z "${WM_PID:-}" ]]; then
+        echo "none started"
+    elif kill -0 "$WM_PID" 2>/dev/null; then
+        echo "running: $(thread_states "$WM_PID") log: $(cat "$E2E_DIR/openbox.log")"
+    else
+        echo "ended; log: $(cat "$E2E_DIR/openbox.log")"
+    fi
+}
 
 # client: "x y width height" of the window's client area on the screen.
 client() {
