@@ -5,11 +5,12 @@
 # 200 ms.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_desktop.sh"
 e2e_init "$@"
 start_xvfb
 
-# run_until_play: the game in play, its window focused.
-run_until_play() {
+# start_focused_play: the game in play, its window focused.
+start_focused_play() {
     start_in_play 60000
     timeout 2 xdotool windowfocus "$WINDOW"
 }
@@ -28,18 +29,12 @@ burst_then_close() {
 }
 
 # --- Without a window manager -------------------------------------------------------------------
-run_until_play
+start_focused_play
 burst_then_close "20 presses 10 ms apart, no window manager" 20 10
 
 # --- Under openbox: the switches themselves are granted -----------------------------------------
-HOME=$E2E_DIR openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-E2E_PIDS+=("$!")
-for ((i = 0; i < 100; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-((i < 100)) || e2e_fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
-run_until_play
+start_wm
+start_focused_play
 burst_then_close "300 presses 4 ms apart under openbox" 300 4
 
 echo "PASS"

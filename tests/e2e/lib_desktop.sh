@@ -13,14 +13,19 @@ screen() {
     start_xvfb_screens -screen 0 "${1}x24"
 }
 
-# start_wm: openbox on the screen; sets WM_PID once it manages windows.
+# start_wm: openbox on the screen; sets WM_PID once it manages windows. openbox names itself the
+# window manager before it has loaded its theme, and a window mapped in between is never mapped
+# (seconds where the theme's fonts have no cache yet), so the wait is for its startup command.
 start_wm() {
-    HOME=$E2E_DIR openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+    xprop -root -remove VANTORBEL_WM_READY  # set by an openbox started before on this server
+    HOME=$E2E_DIR openbox --sm-disable \
+        --startup "xprop -root -f VANTORBEL_WM_READY 8s -set VANTORBEL_WM_READY yes" \
+        >"$E2E_DIR/openbox.log" 2>&1 &
     WM_PID=$!
     E2E_PIDS+=("$WM_PID")
     local i
-    for ((i = 0; i < 100; i++)); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    for ((i = 0; i < 400; i++)); do
+        [[ "$(xprop -root VANTORBEL_WM_READY 2>/dev/null)" == *'"yes"' ]] && return 0
         sleep 0.05
     done
     e2e_fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
