@@ -13,10 +13,11 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// Samples of a signal over the given seconds, softened at both ends so the sound starts and
-// stops without a click.
-std::vector<std::int16_t> Render(double seconds, const std::function<double(double)>& signal) {
-    const int count = static_cast<int>(seconds * sampleRate);
+// Samples of a signal over the given milliseconds, softened at both ends so the sound starts and
+// stops without a click. The count is whole numbers' work: a product of doubles truncated would
+// fall either side of 9261 for 420 ms.
+std::vector<std::int16_t> Render(int milliseconds, const std::function<double(double)>& signal) {
+    const int count = milliseconds * sampleRate / 1000;
     constexpr double fadeIn = 0.004, fadeOut = 0.012;
     std::vector<std::int16_t> samples(count);
     for (int n = 0; n < count; ++n) {
@@ -53,7 +54,7 @@ std::string WaveFile(const std::vector<std::int16_t>& samples) {
 // A falling zap.
 std::vector<std::int16_t> ShotSound() {
     double phase = 0;
-    return Render(0.16, [&phase](double t) {
+    return Render(160, [&phase](double t) {
         const double frequency = 1500 * std::exp(-t * 10) + 320;
         phase += 2 * pi * frequency / sampleRate;
         const double tone = 0.55 * std::sin(phase) + 0.3 * (std::sin(phase) > 0 ? 1 : -1) * 0.6;
@@ -64,7 +65,7 @@ std::vector<std::int16_t> ShotSound() {
 // A short, bright burst.
 std::vector<std::int16_t> AirHitSound() {
     RumbleNoise noise(0xA1);
-    return Render(0.42, [&noise](double t) {
+    return Render(420, [&noise](double t) {
         const double crack = noise.Next(5000 * std::exp(-t * 9) + 500);
         return 2.2 * crack * std::exp(-t * 8);
     });
@@ -74,7 +75,7 @@ std::vector<std::int16_t> AirHitSound() {
 std::vector<std::int16_t> GroundBlastSound() {
     RumbleNoise noise(0xB2);
     double phase = 0;
-    return Render(0.95, [&noise, &phase](double t) {
+    return Render(950, [&noise, &phase](double t) {
         phase += 2 * pi * (90 * std::exp(-t * 5) + 38) / sampleRate;
         const double thump = std::sin(phase) * std::exp(-t * 6);
         const double rumble = noise.Next(1800 * std::exp(-t * 4) + 180) * 3.2;
@@ -85,9 +86,10 @@ std::vector<std::int16_t> GroundBlastSound() {
 // A rising arpeggio, C E G C.
 std::vector<std::int16_t> ExtraLifeSound() {
     constexpr double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
-    constexpr double step = 0.085;
+    constexpr int stepMs = 85;
+    constexpr double step = stepMs / 1000.0;
     double phase = 0;
-    return Render(4 * step + 0.2, [&](double t) {
+    return Render(4 * stepMs + 200, [&](double t) {
         const int index = std::min(3, static_cast<int>(t / step));
         const double local = t - index * step;
         phase += 2 * pi * notes[index] / sampleRate;

@@ -201,9 +201,13 @@ Image RubbleSprite(std::uint64_t seed, bool glowing) {
         FillRect(image, x, y + h - 1, w, 1, Shade(stone, 0.6));
     }
     if (glowing)
-        for (int i = 0; i < 14; ++i)
-            image.Set(5 + random.Below(22), 5 + random.Below(22),
-                      random.Below(2) ? 0xFF8020 : 0xFFD040);
+        for (int i = 0; i < 14; ++i) {
+            // Drawn colour first, then row, then column: the order the committed sprites have.
+            const std::uint32_t ember = random.Below(2) ? 0xFF8020 : 0xFFD040;
+            const int y = 5 + random.Below(22);
+            const int x = 5 + random.Below(22);
+            image.Set(x, y, ember);
+        }
     Outline(image, inkColor);
     return image;
 }
