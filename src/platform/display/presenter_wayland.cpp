@@ -25,6 +25,7 @@
 #include "platform/display/buffer_ring.h"
 #include "platform/display/presenter.h"
 #include "platform/display/window_pixels.h"
+#include "platform/system/little_endian.h"
 
 namespace platform {
 
@@ -77,7 +78,7 @@ class ShmBuffer final : public RingBuffer {
     }
     static constexpr wl_buffer_listener listener{Release};
 
-    wl_buffer* buffer;  // XRGB8888 is the bitmaps' 0x00RRGGBB, little-endian
+    wl_buffer* buffer;  // XRGB8888: the bitmaps' 0x00RRGGBB as a little-endian word
     std::uint32_t* pixels;
     int width, height;
     BufferRing* ring;
@@ -120,7 +121,9 @@ class WaylandPresenter final : public Presenter {
         Place(target.layout, width, height);
         {
             WindowPixelsLock lock(target.pixels);
-            ring->Changed(lock->CopyChangedTo(shown));
+            const PixelRect changed = lock->CopyChangedTo(shown);
+            ToXrgb8888(changed);
+            ring->Changed(changed);
         }
         if (shown.width <= 0 || shown.height <= 0) return;
         const std::optional<BufferRing::Frame> frame =
@@ -166,6 +169,15 @@ class WaylandPresenter final : public Presenter {
         return wl_display_dispatch_queue_pending(display, queue) >= 0;
     }
 
+    // XRGB8888 is defined by its bytes, blue first; the ring draws the buffers from what is shown
+    // here, kept so (black, the rest of a buffer, reads the same either way).
+    void ToXrgb8888(const PixelRect& part) {
+        if (part.IsEmpty()) return;
+        for (int y = part.top; y < part.bottom; ++y)
+            ToLittleEndianWords(&shown.pixels[std::size_t(y) * shown.width + part.left],
+                                std::size_t(part.right - part.left));
+    }
+
     wl_display* display;
     wl_surface* surface;  // SDL's
     wl_event_queue* queue;
@@ -177,7 +189,8 @@ class WaylandPresenter final : public Presenter {
         if (buffer == nullptr) made = errno;
         return buffer;
     });
-    PixelBuffer shown;  // the client area: what changed since the last present, the rest kept
+    PixelBuffer shown;  // the client area in XRGB8888: what changed since the last present, the
+                        // rest kept
 };
 
 }  // namespace

@@ -1,7 +1,11 @@
-// Little-endian fields, as the bitmap and wave formats store every number.
+// Little-endian fields, as the bitmap and wave formats store every number, and the pixel formats
+// defined by their bytes (wl_shm's XRGB8888) every pixel.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -36,6 +40,18 @@ void AppendLe32(Bytes& out, std::uint32_t value) {
     std::uint8_t field[4];
     PutLe32(field, value);
     out.insert(out.end(), field, field + 4);
+}
+
+// Native words, rewritten in place to hold their bytes least significant first: nothing to do on a
+// little-endian machine.
+inline void ToLittleEndianWords(std::uint32_t* words, std::size_t count) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t bytes[4];
+            PutLe32(bytes, words[i]);
+            std::memcpy(&words[i], bytes, 4);
+        }
+    }
 }
 
 }  // namespace platform
