@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -40,6 +41,10 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Ctrl+C and SIGTERM end the game the ordinary way instead of arriving as a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The desktop ties a window to its entry (the dock's icon and name) by its class on X and its
+    // app_id on Wayland, which SDL 2 takes from this variable (on Wayland after
+    // SDL_VIDEO_WAYLAND_WMCLASS), else from the program's file name. The player's own stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", VANTORBEL_APP_ID, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     RegisterWakeEvent();
     return true;
