@@ -47,7 +47,7 @@ minimalFactor=$([[ $mode == fullscreen ]] && echo 1 || echo "$mode")
 start_sway "output HEADLESS-1 mode 1920x1080 position 0 0" \
     "output HEADLESS-2 mode 1920x1080 position 1920 0" \
     "workspace 1 output HEADLESS-1" "workspace 2 output HEADLESS-2" \
-    "for_window [app_id=\"vantorbel\"] floating enable" \
+    "for_window [app_id=\"org.vantorbel.Vantorbel\"] floating enable" \
     "for_window [app_id=\"minimal_frame\"] move container to workspace 2, $minimalRule"
 
 (user_environment && exec "${WAYLAND_USER[@]}" env -i "${USER_ENV[@]}" SDL_VIDEODRIVER=wayland \

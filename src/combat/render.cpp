@@ -6,9 +6,6 @@
 
 namespace {
 
-// The window shows frameCanvas from this row down.
-constexpr int hiddenTopRows = 14;
-
 void AddPass(DrawOrder& order, int from, int downTo, bool onlyBlasts) {
     for (int s = from; s >= downTo; --s) {
         const bool drawn = onlyBlasts ? entityType[s] == groundBlastType : entityType[s] > 0;

@@ -8,6 +8,9 @@
 
 #include "combat/entity_table.h"
 
+// The window shows frameCanvas from this row down.
+inline constexpr int hiddenTopRows = 14;
+
 // The slots of one sprite pass in drawing order; a lower slot drawn later covers a higher one.
 struct DrawOrder {
     // At most every slot once, plus the four part blasts drawn again over the large target.

@@ -53,6 +53,9 @@ void SetUpWindow() {
     style &= ~(platform::wsThickFrame | platform::wsMinimizeBox | platform::wsMaximizeBox);
     platform::SetWindowStyle(mainWindow, style);
 
+    // The outer size fits the frames of its day around the whole playfield; a frame of today's
+    // desktops that leaves less gets a taller window instead of a cut playfield.
+    platform::SetWindowLeastClient(mainWindow, frameWidth, frameHeight - hiddenTopRows);
     platform::SetWindowPos(mainWindow, 0, 0, windowOuterWidth, windowOuterHeight,
                            platform::swpFrameChanged);
     platform::SetWindowPos(mainWindow, 0, 0, 0, 0,

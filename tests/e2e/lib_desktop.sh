@@ -13,12 +13,13 @@ screen() {
     start_xvfb_screens -screen 0 "${1}x24"
 }
 
-# start_wm: openbox on the screen; sets WM_PID once it manages windows. openbox names itself the
-# window manager before it has loaded its theme, and a window mapped in between is never mapped
-# (seconds where the theme's fonts have no cache yet), so the wait is for its startup command.
+# start_wm: openbox on the screen, with the configuration file WM_CONFIG where that is set; sets
+# WM_PID once it manages windows. openbox names itself the window manager before it has loaded its
+# theme, and a window mapped in between is never mapped (seconds where the theme's fonts have no
+# cache yet), so the wait is for its startup command.
 start_wm() {
     xprop -root -remove VANTORBEL_WM_READY  # set by an openbox started before on this server
-    HOME=$E2E_DIR openbox --sm-disable \
+    HOME=$E2E_DIR openbox --sm-disable ${WM_CONFIG:+--config-file "$WM_CONFIG"} \
         --startup "xprop -root -f VANTORBEL_WM_READY 8s -set VANTORBEL_WM_READY yes" \
         >"$E2E_DIR/openbox.log" 2>&1 &
     WM_PID=$!

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The game on a Wayland desktop, natively (SDL_VIDEODRIVER=wayland) under a headless sway with its
 # default tiling, on a 1920 x 1080 output. Where X11 is offered too, the game takes X11. At scale 1:
-# the window floats at 640 x 490; a held arrow moves the ship; F12 writes one PNG, the picture on
-# the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980, and Ctrl+Minus takes it back;
-# F11 gives the picture enlarged twice over the whole output, and F11 again the window at
-# 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms; a frame in play
-# damages only what changed. At scale 2 every pixel of the picture is a 2 x 2 square; at scale 1.5
-# a pixel of the output, and a 2 x 2 square in fullscreen. Started with the factor 2 kept, the window is 1280 x 980, whole on the output.
+# the window floats at 640 x 490, its app_id the desktop entry's; a held arrow moves the ship; F12
+# writes one PNG, the picture on the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980,
+# and Ctrl+Minus takes it back; F11 gives the picture enlarged twice over the whole output, and F11
+# again the window at 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms;
+# a frame in play damages only what changed. At scale 2 every pixel of the picture is a 2 x 2
+# square; at scale 1.5 a pixel of the output, and a 2 x 2 square in fullscreen. Started with the
+# factor 2 kept, the window is 1280 x 980, whole on the output.
 # When the compositor goes away, the game ends with a failure and one line on stderr.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -81,6 +82,10 @@ if checking float; then
         e2e_fail "float: the window is not floating at 640 x 490: $(node_field '[.type, .window_rect]')"
     echo "float: the window floats at 640 x 490"
 fi
+entryId=$(sed -n 's/^StartupWMClass=//p' "$SOURCE_DIR/packaging/org.vantorbel.Vantorbel.desktop")
+[[ "$(node_field .app_id)" == "$entryId" ]] ||
+    e2e_fail "app_id: the window's is $(node_field .app_id), not the desktop entry's $entryId"
+echo "app_id: the desktop entry's, $entryId"
 
 f12_picture "$E2E_DIR/at1.ppm" "screenshot"
 shows_picture "$E2E_DIR/at1.ppm" "screenshot"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game window under X without a window manager: captions in the order of start-up, the
-# window's place, size and fixed frame, and closing it like a user at start-up and in play.
+# window's place, size and fixed frame, its class the desktop entry's (a player's own
+# SDL_VIDEO_X11_WMCLASS winning), and closing it like a user at start-up and in play.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -44,6 +45,11 @@ fi
 xprop -id "$window" _NET_WM_ICON | grep -q -E "Icon \([1-9][0-9]* x [1-9][0-9]*\)" ||
     e2e_fail "the window has no icon"
 
+# The desktop entry's class, by which docks and task switchers show the entry's name and icon.
+entryClass=$(sed -n 's/^StartupWMClass=//p' "$SOURCE_DIR/packaging/org.vantorbel.Vantorbel.desktop")
+[[ "$(xprop -id "$window" WM_CLASS)" == "WM_CLASS(STRING) = \"$entryClass\", \"$entryClass\"" ]] ||
+    e2e_fail "the window's class is not the desktop entry's $entryClass: $(xprop -id "$window" WM_CLASS)"
+
 sleep 0.5  # a few frames of play
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
 send_close "$window"
@@ -51,6 +57,15 @@ wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after close"
 echo "close in play: exit code $EXIT_CODE after $EXIT_MS ms"
 (( EXIT_CODE == 0 )) || e2e_fail "exit code $EXIT_CODE after close in play"
 (( EXIT_MS <= 200 )) || e2e_fail "close in play took $EXIT_MS ms"
+
+# --- The player's own window class, set for SDL, wins ---------------------------------------------
+SDL_VIDEO_X11_WMCLASS=players.own start_game "$(make_workdir)"
+window=$(find_window "$GAME_PID") || e2e_fail "no window of the game with a class of the player's"
+[[ "$(xprop -id "$window" WM_CLASS)" == 'WM_CLASS(STRING) = "players.own", "players.own"' ]] ||
+    e2e_fail "SDL_VIDEO_X11_WMCLASS=players.own gave $(xprop -id "$window" WM_CLASS)"
+send_close "$window"
+wait_exit "$GAME_PID" 2000 || e2e_fail "the game with a class of the player's did not end after close"
+echo "SDL_VIDEO_X11_WMCLASS of the player's: the window's class"
 
 # --- Runs closed at start-up: at the first caption, while loading, while measuring the speed -----
 for caption in "$titleCaption" "$loadingCaption" "$measuringCaption"; do

@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
+
+#include "platform/window/window_state.h"
 
 namespace platform {
 
@@ -19,8 +20,7 @@ std::vector<ShownBox> shown;
 bool CanShowBox() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr) driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver == nullptr) return true;
-    return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    return !DrawsNowhere(driver);
 }
 
 }  // namespace

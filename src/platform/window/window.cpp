@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <stdlib.h>
+#include <wayland-client-core.h>
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -33,16 +38,46 @@ thread_local WindowState* threadWindow = nullptr;
 thread_local bool quitPending = false;
 thread_local int quitCode = 0;
 
+// libwayland's messages: dropped, or on stderr as its own handler puts them.
+void DropWaylandLog(const char*, va_list) {}
+void PrintWaylandLog(const char* format, va_list arguments) {
+    std::vfprintf(stderr, format, arguments);
+}
+
+// Where no X server and no Wayland compositor answers, SDL falls back on a driver that shows
+// nothing, and the game would play unseen for ever. Only the player's SDL_VIDEODRIVER chooses such
+// a driver (SDL takes no other then).
+bool ShowsOnAScreen() {
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (DrawsNowhere(SDL_GetCurrentVideoDriver()) && (chosen == nullptr || *chosen == '\0')) {
+        SDL_SetError(
+            "no display was found: start the game on an X or Wayland desktop, or give it "
+            "one in DISPLAY or WAYLAND_DISPLAY");
+        return false;
+    }
+    return true;
+}
+
 bool EnsureVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return ShowsOnAScreen();
     // Plain surfaces: through OpenGL a present costs several times as much, and the X window is
     // recreated behind our back.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Ctrl+C and SIGTERM end the game the ordinary way instead of arriving as a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The desktop ties a window to its entry (the dock's icon and name) by its class on X and its
+    // app_id on Wayland, which SDL 2 takes from this variable (on Wayland after
+    // SDL_VIDEO_WAYLAND_WMCLASS), else from the program's file name. The player's own stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", VANTORBEL_APP_ID, 0);
+    // Where SDL finds no compositor, libwayland says so on a line of its own ("XDG_RUNTIME_DIR is
+    // invalid or not set"), which the game's own word on a missing display says better; whatever
+    // it says later reaches stderr as before.
+    wl_log_set_handler_client(DropWaylandLog);
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    wl_log_set_handler_client(PrintWaylandLog);
+    if (failed != 0) return false;
     RegisterWakeEvent();
-    return true;
+    return ShowsOnAScreen();
 }
 
 // A Wayland compositor decides once, when a window is first shown, whether it tiles it or lets it
@@ -56,6 +91,12 @@ bool OnWayland() {
 }
 
 }  // namespace
+
+bool DrawsNowhere(const char* driver) {
+    if (driver == nullptr) return false;
+    const std::string_view name(driver);
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
 
 WindowState* Resolve(WindowHandle window) {
     return window != nullptr ? window : screenWindow.load();

@@ -129,6 +129,10 @@ void SetWindowStyle(WindowHandle window, std::uint32_t style);
 // off the outer size.
 void SetWindowPos(WindowHandle window, int x, int y, int width, int height,
                   std::uint32_t flags = 0);
+// Whenever the window is fitted to its outer size from now on (placed, or framed anew), its client
+// area is at least width x height: where the frame a window manager draws leaves less of the outer
+// size, the window grows past that size.
+void SetWindowLeastClient(WindowHandle window, int width, int height);
 // Size of the client area, the pixels the window shows.
 int ClientWidth(WindowHandle window);
 int ClientHeight(WindowHandle window);

@@ -12,7 +12,12 @@ struct Frame {
 struct ClientSize {
     int width = 0;
     int height = 0;
+    bool operator==(const ClientSize&) const = default;
 };
+
+// What a frame leaves of an outer size for the client area, but never less than least either way:
+// a frame taller or wider than the window was made for would cut off what the client must show.
+ClientSize ClientWithin(int outerWidth, int outerHeight, const Frame& frame, ClientSize least);
 
 // Window thread only.
 struct WindowGeometry {
@@ -20,6 +25,8 @@ struct WindowGeometry {
     int outerWidth = 0;
     int outerHeight = 0;
     Frame frame;
+    // The client area fitted to the outer size is at least this large, whatever the frame.
+    ClientSize least;
     // The client area's size at 1, the game's, whatever the window shows: the window's own size
     // while it shows the client area at 1 in a window (a window manager may resize it), else the
     // size last asked for.

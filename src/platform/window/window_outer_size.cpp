@@ -18,14 +18,19 @@ Frame ReadFrame(WindowState* window) {
 
 void FitClientToOuterSize(WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
-    const Frame& frame = geometry.frame;
-    SizeClient(window, std::max(1, geometry.outerWidth - frame.left - frame.right),
-               std::max(1, geometry.outerHeight - frame.top - frame.bottom));
+    const ClientSize client =
+        ClientWithin(geometry.outerWidth, geometry.outerHeight, geometry.frame, geometry.least);
+    SizeClient(window, client.width, client.height);
     ResizeVisible(window);
     window->invalid = true;
 }
 
 }  // namespace
+
+ClientSize ClientWithin(int outerWidth, int outerHeight, const Frame& frame, ClientSize least) {
+    return {std::max({1, outerWidth - frame.left - frame.right, least.width}),
+            std::max({1, outerHeight - frame.top - frame.bottom, least.height})};
+}
 
 void ResizeVisible(WindowState* window) {
     ClientSize& client = window->geometry.client;
@@ -87,6 +92,13 @@ void SetWindowPos(WindowHandle window, int x, int y, int width, int height, std:
         }
         if (!(flags & swpNoMove)) SDL_SetWindowPosition(window->sdl, x + frame.left, y + frame.top);
         SDL_RaiseWindow(window->sdl);
+        return LResult(0);
+    });
+}
+
+void SetWindowLeastClient(WindowHandle window, int width, int height) {
+    RunOnWindowThread(window, [=] {
+        window->geometry.least = {width, height};
         return LResult(0);
     });
 }

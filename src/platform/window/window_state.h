@@ -72,6 +72,8 @@ struct WindowState {
 
 // window.cpp: a null handle stands for the screen, that is the main window.
 WindowState* Resolve(WindowHandle window);
+// Whether SDL's video driver of that name shows nothing on any screen (false for none).
+bool DrawsNowhere(const char* driver);
 
 // window_requests.cpp: the cross-thread queues.
 void RegisterWakeEvent();
