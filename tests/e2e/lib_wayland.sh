@@ -8,7 +8,8 @@
 SWAY_PID=""
 WAYLAND_USER=()
 
-# wayland_init: checks the tools, picks the user and gives it the test's home and a runtime folder.
+# wayland_init: checks the tools, picks the user and gives it the test's home, a runtime folder
+# and the game.
 wayland_init() {
     local tool
     for tool in sway swaymsg wtype grim jq pngtopnm pamfile; do
@@ -23,6 +24,11 @@ wayland_init() {
         "${WAYLAND_USER[@]}" true || e2e_fail "root cannot become nobody here"
         chmod 755 "$E2E_DIR"
         chown -R nobody: "$HOME"
+        # The tree may lie where nobody cannot reach it (a clone in root's home): a copy of the
+        # game is played, from a folder of the test's.
+        mkdir -m 755 "$E2E_DIR/bin"
+        install -m 755 "$GAME" "$E2E_DIR/bin/vantorbel"
+        GAME=$E2E_DIR/bin/vantorbel
     fi
     XDG_RUNTIME_DIR=$E2E_DIR/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
