@@ -39,10 +39,12 @@ wayland_init() {
 give_user() { ((EUID != 0)) || chown -R nobody: "$1"; }
 
 # user_environment: sets USER_ENV, all of the environment the user's programs get: the test's
-# home, the compositor, and nothing else of this shell's.
+# home, the compositor, the daemons it is not to start (see e2e_init), and nothing else of this
+# shell's.
 user_environment() {
     USER_ENV=(HOME="$HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
-        PATH=/usr/bin:/bin LANG=C.UTF-8)
+        PATH=/usr/bin:/bin LANG=C.UTF-8 DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
+        PULSE_CLIENTCONFIG="$PULSE_CLIENTCONFIG")
     [[ -z ${WAYLAND_DISPLAY-} ]] || USER_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
     [[ -z ${SWAYSOCK-} ]] || USER_ENV+=(SWAYSOCK="$SWAYSOCK")
 }
