@@ -62,7 +62,8 @@ as_player() {
     local trace=()
     [[ -n $PLAYER_TRACE ]] &&
         trace=(strace -f -qq -y -s 4096 -o "$PLAYER_TRACE" -e trace="$WRITING_CALLS")
-    "${trace[@]}" "${playAs[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy "$@"
+    "${trace[@]}" "${playAs[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy \
+        DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" PULSE_CLIENTCONFIG="$PULSE_CLIENTCONFIG" "$@"
 }
 
 # play [ENV=VALUE...] [DIR]: starts the launcher as the player, waits for play, closes the window;

@@ -44,6 +44,12 @@ e2e_init() {
     # A home of the test's own: no player's settings reach the game, and its files stay here.
     export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
     mkdir -p "$HOME"
+    # Nor the desktop's daemons that the game's libraries would start for it, which outlive it and
+    # write into the home: a session bus by D-Bus's autolaunch (dbus-x11) wherever none is named,
+    # and a sound server by a PulseAudio client's autospawn.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/no-session-bus"
+    export PULSE_CLIENTCONFIG="$E2E_DIR/pulse-client.conf"
+    echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }

@@ -8,7 +8,8 @@
 SWAY_PID=""
 WAYLAND_USER=()
 
-# wayland_init: checks the tools, picks the user and gives it the test's home and a runtime folder.
+# wayland_init: checks the tools, picks the user and gives it the test's home, a runtime folder
+# and the game.
 wayland_init() {
     local tool
     for tool in sway swaymsg wtype grim jq pngtopnm pamfile; do
@@ -23,6 +24,11 @@ wayland_init() {
         "${WAYLAND_USER[@]}" true || e2e_fail "root cannot become nobody here"
         chmod 755 "$E2E_DIR"
         chown -R nobody: "$HOME"
+        # The tree may lie where nobody cannot reach it (a clone in root's home): a copy of the
+        # game is played, from a folder of the test's.
+        mkdir -m 755 "$E2E_DIR/bin"
+        install -m 755 "$GAME" "$E2E_DIR/bin/vantorbel"
+        GAME=$E2E_DIR/bin/vantorbel
     fi
     XDG_RUNTIME_DIR=$E2E_DIR/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -33,10 +39,12 @@ wayland_init() {
 give_user() { ((EUID != 0)) || chown -R nobody: "$1"; }
 
 # user_environment: sets USER_ENV, all of the environment the user's programs get: the test's
-# home, the compositor, and nothing else of this shell's.
+# home, the compositor, the daemons it is not to start (see e2e_init), and nothing else of this
+# shell's.
 user_environment() {
     USER_ENV=(HOME="$HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
-        PATH=/usr/bin:/bin LANG=C.UTF-8)
+        PATH=/usr/bin:/bin LANG=C.UTF-8 DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
+        PULSE_CLIENTCONFIG="$PULSE_CLIENTCONFIG")
     [[ -z ${WAYLAND_DISPLAY-} ]] || USER_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
     [[ -z ${SWAYSOCK-} ]] || USER_ENV+=(SWAYSOCK="$SWAYSOCK")
 }
