@@ -90,8 +90,8 @@ struct WaylandScale::Objects {
         static_cast<Output*>(data)->report.wholeScale = factor;
     }
     // Bound at version 2, which has no name nor description.
-    static constexpr wl_output_listener outputListener{Geometry, Mode, Done, Scale, nullptr,
-                                                       nullptr};
+    static constexpr wl_output_listener outputListener{Geometry, Mode,    Done,
+                                                       Scale,    nullptr, nullptr};
 
     static void LogicalPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
     static void LogicalSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
@@ -153,9 +153,8 @@ void WaylandScale::Global(wl_registry* registry, std::uint32_t name, const char*
 
 void WaylandScale::GlobalRemove(std::uint32_t name) {
     std::vector<std::unique_ptr<Output>>& outputs = objects->outputs;
-    const auto gone = std::ranges::find(outputs, name, [](const auto& output) {
-        return output->name;
-    });
+    const auto gone =
+        std::ranges::find(outputs, name, [](const auto& output) { return output->name; });
     if (gone == outputs.end()) return;
     objects->Forget(gone->get());
     outputs.erase(gone);
@@ -167,8 +166,8 @@ void WaylandScale::Follow(wl_surface* surface) {
     if (SdlFollowsWaylandScale() || own.viewporter == nullptr) return;
     own.viewport = wp_viewporter_get_viewport(own.viewporter, surface);
     if (own.fractionalManager == nullptr) return;
-    own.fractional = wp_fractional_scale_manager_v1_get_fractional_scale(own.fractionalManager,
-                                                                         surface);
+    own.fractional =
+        wp_fractional_scale_manager_v1_get_fractional_scale(own.fractionalManager, surface);
     wp_fractional_scale_v1_add_listener(own.fractional, &Objects::fractionalListener, &own);
 }
 
