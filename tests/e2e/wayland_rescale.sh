@@ -24,9 +24,10 @@ rescale() {
         e2e_fail "swaymsg move position center"
 }
 
-# last_buffer: "width height" of the last buffer the game made, as libwayland's log tells.
+# last_buffer: "width height" of the last buffer the game made, as libwayland's log tells (which
+# names an object wl_buffer@5 up to 1.22, wl_buffer#5 from 1.23 on).
 last_buffer() {
-    sed -n 's/.*create_buffer(new id wl_buffer@[0-9]*, 0, \([0-9]*\), \([0-9]*\),.*/\1 \2/p' \
+    sed -n 's/.*create_buffer(new id wl_buffer[@#][0-9]*, 0, \([0-9]*\), \([0-9]*\),.*/\1 \2/p' \
         "$GAME_WORKDIR/game.out" | tail -n1
 }
 
