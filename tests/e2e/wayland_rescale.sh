@@ -6,7 +6,8 @@
 # Ctrl+Plus then leaves the window at 640 x 490 points, whole on the output's 960 x 540, and writes
 # no factor 2 into display.conf, as a start at scale 2 would; from 2 to 1.5 the window's 960 x 735
 # pixels show the picture at 1 in their middle, and F11 the playfield enlarged twice over the
-# output's 1920 x 1080 pixels; from 1 to 1.5 the picture is at 1 in the middle again.
+# output's 1920 x 1080 pixels; from 1 to 1.5 the picture is at 1 in the middle again. The window
+# enlarged twice at scale 1 comes down to 1 at scale 2, and goes back to 2 at scale 1.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_desktop.sh"
@@ -17,10 +18,11 @@ wayland_init
 settings=$XDG_CONFIG_HOME/vantorbel/display.conf
 
 # rescale SCALE: the output's scale set to that while the game plays, and the window put in the
-# middle of the output: sway keeps a floating window where it was, on the output or not.
+# middle of the output: sway keeps a floating window where it was, on the output or not (a window
+# shown anew it places itself).
 rescale() {
     as_user swaymsg output HEADLESS-1 scale "$1" >/dev/null || e2e_fail "swaymsg scale $1"
-    as_user swaymsg "[con_id=$CON_ID] move position center" >/dev/null ||
+    as_user swaymsg "[pid=$GAME_PID] move position center" >/dev/null ||
         e2e_fail "swaymsg move position center"
 }
 
@@ -54,7 +56,6 @@ GAME_WORKDIR=$(make_data)
 start_wayland_game "$GAME_WORKDIR" WAYLAND_DEBUG=client
 wait_for_node '.name | endswith("Dot Move)")' 20000 ||
     e2e_fail "no window in play: $(node_field .name) $(cat "$GAME_WORKDIR/game.out")"
-CON_ID=$(node_field .id)
 type_keys -k Shift_L  # the first key a new window gets is lost
 wait_for_node '.type == "floating_con" and .window_rect.width == 640 and .window_rect.height == 490' 3000 ||
     e2e_fail "the window is not floating at 640 x 490: $(node_field '[.type, .window_rect]')"
@@ -75,7 +76,6 @@ sleep 0.2  # a display choice is written in the background
 echo "1 to 2: Ctrl+Plus leaves the window at 640 x 490, whole on 960 x 540, and keeps no factor 2"
 
 # --- 2 to 1.5, and fullscreen there --------------------------------------------------------------
-CON_ID=$(node_field .id)
 rescale 1.5
 shows_in_pixels 1.5 1 "2 to 1.5"
 type_keys -k F11
@@ -90,14 +90,26 @@ echo "2 to 1.5: F11 gives the playfield enlarged twice over the output's 1920 x 
 type_keys -k F11
 wait_for_node '.fullscreen_mode == 0 and .type == "floating_con" and .window_rect.width == 640' 3000 ||
     e2e_fail "2 to 1.5: F11 again gave $(node_field '[.fullscreen_mode, .type, .window_rect]')"
-CON_ID=$(node_field .id)  # shown anew, the window is a new container
 
 # --- 1 to 1.5 ------------------------------------------------------------------------------------
 rescale 1
 rescale 1.5
 shows_in_pixels 1.5 1 "1 to 1.5"
 
-as_user swaymsg "[con_id=$CON_ID] kill" >/dev/null || e2e_fail "swaymsg kill"
+# --- A factor kept through the scale: down where it no longer fits, and back up ------------------
+rescale 1
+type_keys -M ctrl -k KP_Add -m ctrl
+wait_for_node '.window_rect.width == 1280 and .window_rect.height == 980' 3000 ||
+    e2e_fail "factor: Ctrl+Plus at scale 1 gave $(node_field -c .window_rect)"
+rescale 2
+wait_for_node '.window_rect.width == 640 and .window_rect.height == 490' 3000 ||
+    e2e_fail "factor: at scale 2 the window is $(node_field -c .window_rect), not 640 x 490"
+rescale 1
+wait_for_node '.window_rect.width == 1280 and .window_rect.height == 980' 3000 ||
+    e2e_fail "factor: back at scale 1 the window is $(node_field -c .window_rect), not 1280 x 980"
+echo "factor: the window at 2, at 1 when the scale is 2, at 2 again when it is 1"
+
+as_user swaymsg "[pid=$GAME_PID] kill" >/dev/null || e2e_fail "swaymsg kill"
 wait_exit "$GAME_PID" 2000 || e2e_fail "close: the game did not end after sway's close"
 ((EXIT_CODE == 0)) || e2e_fail "close: exit code $EXIT_CODE: $(cat "$GAME_WORKDIR/game.out")"
 echo "PASS"
