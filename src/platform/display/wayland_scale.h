@@ -8,8 +8,9 @@
 // viewport of our own shows the window's buffer, in the pixels the compositor prefers for the
 // surface (wp_fractional_scale_v1 where it offers it, otherwise the output's pixels over its
 // logical size), on the window's size in points. From 2.28 on SDL follows the compositor's
-// preferred scale itself, with a viewport and a fractional scale of its own on the surface, and
-// the window is made asking for its pixels, as SDL's pixels are then the window's.
+// preferred scale itself (2.32 makes a viewport and a fractional scale of its own for every
+// window, so none of ours may be made there), and the window is made asking for its pixels, as
+// SDL's pixels are then the window's.
 #pragma once
 
 #include <cstdint>
