@@ -28,29 +28,8 @@ checking() {
     fi
 }
 
-pictures=$HOME/Pictures
 # The game's node lies whole on the 1920 x 1080 output.
 whole='.rect.x >= 0 and .rect.y >= 0 and .rect.x + .rect.width <= 1920 and .rect.y + .rect.height <= 1080'
-
-# f12_picture FILE LABEL: F12 writes one new PNG into the pictures folder; FILE is it as a PPM.
-f12_picture() {
-    local before after png deadline=$(($(e2e_now_ms) + 3000))
-    before=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
-    type_keys -k F12
-    while :; do
-        after=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
-        ((after > before)) && break
-        (($(e2e_now_ms) < deadline)) || e2e_fail "$2: F12 wrote no screenshot into $pictures"
-        sleep 0.02
-    done
-    sleep 0.2  # written whole, and no second one
-    after=$(find "$pictures" -name 'vantorbel-*.png' | wc -l)
-    ((after == before + 1)) || e2e_fail "$2: F12 wrote $((after - before)) screenshots"
-    png=$(find "$pictures" -name 'vantorbel-*.png' -printf '%T@ %p\n' | sort -n | tail -n1 | cut -d' ' -f2)
-    pngtopnm "$png" >"$1" 2>/dev/null || e2e_fail "$2: $(basename "$png") is no PNG"
-    [[ "$(pamfile -size "$1")" == "640 490" ]] ||
-        e2e_fail "$2: $(basename "$png") is not 640 x 490: $(pamfile "$1")"
-}
 
 # shows_picture EXPECTED LABEL: the game's window shows it, in the output's pixels.
 shows_picture() {

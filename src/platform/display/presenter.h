@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/display/wayland_scale.h"
 #include "platform/display/whole_scale.h"
 #include "platform/display/window_pixels.h"
 
@@ -69,6 +70,27 @@ class Presenter {
         placement = layout.PlacementOn(areaWidth, areaHeight);
     }
     const WholeScale& Placement() const { return placement; }
+
+    // The window's size in the points its size and the mouse are told in, and in the pixels it
+    // is drawn in.
+    virtual void SizeInPoints(SDL_Window* sdl, int& width, int& height) const {
+        SDL_GetWindowSize(sdl, &width, &height);
+    }
+    virtual void SizeInPixels(SDL_Window* sdl, int& width, int& height) const {
+        SDL_GetWindowSizeInPixels(sdl, &width, &height);
+    }
+    // The size in points of SDL's display of that index as it is now, where the presenter knows
+    // it better than SDL.
+    virtual std::optional<PointSize> DisplaySize(int display) const {
+        (void)display;
+        return std::nullopt;
+    }
+    // Whether the window's pixels or its display's size changed since the last call, which reads
+    // what the window system told meanwhile.
+    virtual bool TakeRescaled(SDL_Window* sdl) {
+        (void)sdl;
+        return false;
+    }
 
     // Why the window cannot show its picture, once, the first time it is asked after the
     // presenter found it out; nothing otherwise. The window tells the player.

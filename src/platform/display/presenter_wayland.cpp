@@ -8,9 +8,9 @@
 // library's prepare/read/dispatch sequence for a queue, so SDL's queue and ours never dispatch each
 // other's events. SDL's surface is only ever asked for an attach, damage and commit here, on the
 // window thread, where SDL makes its own calls on it (SDL 2 adds damage of the whole surface at
-// every frame callback of its own, whatever we send). The window is created asking for its pixels
-// (SDL_WINDOW_ALLOW_HIGHDPI), so the buffer is the size SDL gives in pixels, shown one to one at
-// any scale SDL can do so, whole or fractional.
+// every frame callback of its own, whatever we send). The buffer is the size of the window's
+// pixels, whose scale SDL or we follow (wayland_scale.h), shown one to one at any scale, whole or
+// fractional.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -24,6 +24,7 @@
 
 #include "platform/display/buffer_ring.h"
 #include "platform/display/presenter.h"
+#include "platform/display/wayland_scale.h"
 #include "platform/display/window_pixels.h"
 #include "platform/system/little_endian.h"
 
@@ -94,10 +95,13 @@ class WaylandPresenter final : public Presenter {
         wl_proxy_wrapper_destroy(wrapped);
         wl_registry_add_listener(registry, &registryListener, this);
         wl_display_roundtrip_queue(display, queue);
+        scale->Follow(surface);
+        wl_display_roundtrip_queue(display, queue);  // what the outputs tell of themselves
     }
     ~WaylandPresenter() override {
         ring.reset();  // the buffers before their shm
         if (shm != nullptr) wl_shm_destroy(shm);
+        scale.reset();
         wl_registry_destroy(registry);
         wl_display_flush(display);
         wl_event_queue_destroy(queue);
@@ -106,6 +110,23 @@ class WaylandPresenter final : public Presenter {
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
 
     bool HasShm() const { return shm != nullptr; }
+
+    void SizeInPoints(SDL_Window* sdl, int& width, int& height) const override {
+        scale->SizeInPoints(sdl, width, height);
+    }
+    void SizeInPixels(SDL_Window* sdl, int& width, int& height) const override {
+        scale->SizeInPixels(sdl, width, height);
+    }
+    std::optional<PointSize> DisplaySize(int display) const override {
+        return scale->OutputSize(display);
+    }
+    bool TakeRescaled(SDL_Window* sdl) override {
+        if (!DispatchOwnEvents()) return false;
+        Scaled now;
+        SizeInPixels(sdl, now.pixels.width, now.pixels.height);
+        now.display = DisplaySize(SDL_GetWindowDisplayIndex(sdl));
+        return std::exchange(scaled, now) != now;
+    }
 
     void Present(const PresentTarget& target) override {
         if (ring->Failed()) return;
@@ -116,7 +137,7 @@ class WaylandPresenter final : public Presenter {
         }
         if (!DispatchOwnEvents()) return;
         int width = 0, height = 0;
-        SDL_GetWindowSizeInPixels(target.sdl, &width, &height);
+        SizeInPixels(target.sdl, width, height);
         if (width <= 0 || height <= 0) return;
         Place(target.layout, width, height);
         {
@@ -133,6 +154,7 @@ class WaylandPresenter final : public Presenter {
         if (ring->Behind()) StayDue();
         if (!frame) return;
         const PixelRect& damage = frame->damage;
+        scale->Show(target.sdl);
         wl_surface_attach(surface, static_cast<ShmBuffer*>(frame->buffer)->Buffer(), 0, 0);
         if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
             WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
@@ -146,13 +168,17 @@ class WaylandPresenter final : public Presenter {
 
   private:
     static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t) {
+                       std::uint32_t version) {
         auto* self = static_cast<WaylandPresenter*>(data);
         if (self->shm == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0)
             self->shm =
                 static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        else
+            self->scale->Global(registry, name, interface, version);
     }
-    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+    static void GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+        static_cast<WaylandPresenter*>(data)->scale->GlobalRemove(name);
+    }
     static constexpr wl_registry_listener registryListener{Global, GlobalRemove};
 
     // Releases that came in, without waiting for any. False once the connection has failed: the
@@ -183,6 +209,13 @@ class WaylandPresenter final : public Presenter {
     wl_event_queue* queue;
     wl_registry* registry = nullptr;
     wl_shm* shm = nullptr;
+    std::unique_ptr<WaylandScale> scale = std::make_unique<WaylandScale>();
+    // The window's pixels and its display's size, as TakeRescaled last found them.
+    struct Scaled {
+        PointSize pixels;
+        std::optional<PointSize> display;
+        bool operator==(const Scaled&) const = default;
+    } scaled;
     int made = 0;  // errno of the last buffer that could not be made
     std::unique_ptr<BufferRing> ring = std::make_unique<BufferRing>([this](int width, int height) {
         std::unique_ptr<RingBuffer> buffer = ShmBuffer::Make(shm, width, height, ring.get());

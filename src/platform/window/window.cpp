@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/display/background_writes.h"
+#include "platform/display/wayland_scale.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/window_state.h"
 
@@ -83,8 +84,8 @@ bool EnsureVideo() {
 // A Wayland compositor decides once, when a window is first shown, whether it tiles it or lets it
 // float at a size of its own; a window that keeps one size floats. There the window is shown once
 // placed. On X a window manager follows later size limits, and the window is shown at once, as
-// it always was. A Wayland window is also made asking for its own pixels, which the presenter
-// draws one to one at any output scale.
+// it always was. A Wayland window is also made asking for its own pixels where SDL follows their
+// scale (wayland_scale.h); the presenter draws them one to one at any output scale.
 bool OnWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) == "wayland";
@@ -108,7 +109,9 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     if (!EnsureVideo()) return nullptr;
     const std::string title(caption);
     const bool hidden = OnWayland();
-    Uint32 flags = hidden ? SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_SHOWN;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (hidden)
+        flags = SDL_WINDOW_HIDDEN | (SdlFollowsWaylandScale() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
     if (style & wsThickFrame) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* sdl =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -169,6 +172,7 @@ bool GetMessage(Message& message) {
         if (threadWindow != window) continue;
         SDL_Event event;
         while (SDL_PollEvent(&event)) TranslateEvent(window, event);
+        FollowRescale(window);
         FollowFrameChange(window);
         const int switchWaitMs = FollowFullscreenToggle(window);
         if (TakePosted(window, message)) return true;

@@ -179,8 +179,8 @@ void ToClientPoint(const WindowState* window, int& x, int& y) {
     // The placement is in the window's pixels, which on a scaled Wayland output are not the
     // points the mouse is told in.
     int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
-    SDL_GetWindowSizeInPixels(window->sdl, &pixelWidth, &pixelHeight);
+    window->presenter->SizeInPoints(window->sdl, width, height);
+    window->presenter->SizeInPixels(window->sdl, pixelWidth, pixelHeight);
     if (width > 0 && height > 0) {
         x = static_cast<int>(std::int64_t(x) * pixelWidth / width);
         y = static_cast<int>(std::int64_t(y) * pixelHeight / height);

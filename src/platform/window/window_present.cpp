@@ -113,7 +113,7 @@ void ChoosePresenter(WindowState* window) {
         TellWhereCannotPresent(window);
     }
     int width = 0, height = 0;
-    SDL_GetWindowSizeInPixels(window->sdl, &width, &height);
+    window->presenter->SizeInPixels(window->sdl, width, height);
     window->presenter->Place(layout, width, height);
 }
 

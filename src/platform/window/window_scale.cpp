@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,12 +12,19 @@ namespace platform {
 
 namespace {
 
+// Against the display as it is now: SDL may keep a Wayland output's first size after its scale
+// changed, where the presenter knows better.
 int LargestFactor(const WindowState* window) {
     const ClientSize client = window->geometry.client;
     const int display = SDL_GetWindowDisplayIndex(window->sdl);
     SDL_Rect usable{};
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+    if (display < 0) return window->geometry.factor;
+    if (const std::optional<PointSize> now = window->presenter->DisplaySize(display)) {
+        usable.w = now->width;
+        usable.h = now->height;
+    } else if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
         return window->geometry.factor;
+    }
     const Frame& frame = window->geometry.frame;
     return LargestWindowFactor(client.width, client.height, frame.left + frame.right,
                                frame.top + frame.bottom, usable.w, usable.h);
@@ -78,6 +86,19 @@ void TakeFactorOnceShown(WindowState* window) {
     const int factor = std::exchange(window->factorOnceShown, 0);
     if (factor != 0 && factor != window->geometry.factor && !window->fullscreen.IsOn())
         SetFactor(window, factor);
+}
+
+// The window in its new pixels, at the factor kept as a start would take it on the display as it
+// is now, kept for the next run as before.
+void FollowRescale(WindowState* window) {
+    if (!window->presenter->TakeRescaled(window->sdl)) return;
+    if (!window->hiddenUntilRestored && window->factorOnceShown == 0 &&
+        !window->fullscreen.IsOn()) {
+        const int factor = StepWindowFactor(window->kept.windowFactor, 0, LargestFactor(window));
+        if (factor != window->geometry.factor) return SetFactor(window, factor);
+    }
+    ChoosePresenter(window);
+    window->invalid = true;
 }
 
 void KeepDisplayChoice(WindowState* window) {

@@ -131,6 +131,8 @@ bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key);
 void StepFactor(WindowState* window, int step);
 // After a present: the factor restored for a window shown at 1, once.
 void TakeFactorOnceShown(WindowState* window);
+// After the window's scale or its display changed (on Wayland, where the presenter follows it).
+void FollowRescale(WindowState* window);
 // Sizes the window for a client area of that size at the window's factor.
 void SizeClient(WindowState* window, int width, int height);
 // How the client area is laid on the window now.
