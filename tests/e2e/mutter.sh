@@ -15,7 +15,9 @@ if [[ -z ${VANTORBEL_TEST_BUS-} ]]; then
     VANTORBEL_TEST_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.sh"
+ownBus=$DBUS_SESSION_BUS_ADDRESS
 e2e_init "$@"
+export DBUS_SESSION_BUS_ADDRESS=$ownBus  # e2e_init names none: mutter and its keys need this one
 for tool in mutter Xwayland xwininfo xprop pngtopnm pamfile; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps --with-tests)"
 done
