@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The game's sound through a real sound server, a PulseAudio daemon of the test's own with a null
+# sink whose monitor is recorded: the music is heard, and the stream carries the game's name and
+# the desktop entry's icon; a server killed and started again is heard again within 2 s; a stopped
+# server delays neither play nor a close; with no server at all the game says so in one line.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb
+
+# The server and its clients meet in a runtime folder of the test's own, never the session's; no
+# client starts a server of its own, and the server looks for no session bus.
+export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+export PULSE_CLIENTCONFIG="$E2E_DIR/client.conf"
+echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+unset PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR PIPEWIRE_PROPS PULSE_PROP SDL_AUDIODRIVER \
+    SDL_AUDIO_DEVICE_APP_NAME SDL_AUDIO_DEVICE_STREAM_NAME
+cat >"$E2E_DIR/server.pa" <<EOF
+load-module module-null-sink sink_name=heard
+load-module module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse/native auth-anonymous=1
+set-default-sink heard
+EOF
+mkdir -m 0700 "$XDG_RUNTIME_DIR/pulse"
+
+bytesPerMs=$((44100 * 2 * 2 / 1000))  # 16-bit stereo at 44.1 kHz
+loud=1000
+
+# Starts the server; sets SERVER_PID and SERVER_UP_MS, when it first answered.
+start_server() {
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/no-bus" pulseaudio -n -F "$E2E_DIR/server.pa" \
+        --daemonize=no --use-pid-file=no --exit-idle-time=-1 --realtime=no --high-priority=no \
+        >>"$E2E_DIR/server.log" 2>&1 &
+    SERVER_PID=$!
+    E2E_PIDS+=("$SERVER_PID")
+    local deadline=$(($(e2e_now_ms) + 10000))
+    until pactl info >/dev/null 2>&1; do
+        (($(e2e_now_ms) < deadline)) || e2e_fail "the sound server did not start: $(cat "$E2E_DIR/server.log")"
+        sleep 0.01
+    done
+    SERVER_UP_MS=$(e2e_now_ms)
+}
+
+stop_server() {
+    kill -KILL "$SERVER_PID" 2>/dev/null
+    wait "$SERVER_PID" 2>/dev/null
+}
+
+# record FILE: records what the sink plays; sets RECORDER_PID and RECORD_START_MS.
+record() {
+    parec -d heard.monitor --raw --format=s16le --channels=2 --rate=44100 >"$1" 2>>"$E2E_DIR/server.log" &
+    RECORDER_PID=$!
+    E2E_PIDS+=("$RECORDER_PID")
+    RECORD_START_MS=$(e2e_now_ms)
+}
+
+# first_loud FILE: the milliseconds of the recording before its first loud sample; nothing if none.
+first_loud() {
+    od -An -v -t d2 -w4 "$1" | awk -v loud="$loud" -v perMs="$bytesPerMs" '
+        { for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > loud) { print int((NR - 1) * 4 / perMs); exit } } }'
+}
+
+# playing_after_caption: the playfield moves, in two screenshots a quarter second apart.
+playing_after_caption() {
+    shot "$E2E_DIR/before.ppm" 0 0 512 400
+    sleep 0.25
+    shot "$E2E_DIR/after.ppm" 0 0 512 400
+    (($("$PICTOOL" differ "$E2E_DIR/before.ppm" "$E2E_DIR/after.ppm") > 0))
+}
+
+# close_within LIMIT_MS WHAT: closes the game and checks it ended with 0 within the limit.
+close_within() {
+    send_close "$WINDOW"
+    wait_exit "$GAME_PID" 5000 || e2e_fail "$2: the game did not end after the close"
+    ((EXIT_CODE == 0)) || e2e_fail "$2: exit code $EXIT_CODE after the close"
+    ((EXIT_MS <= $1)) || e2e_fail "$2: the close took $EXIT_MS ms"
+    echo "$2: closed, exit code 0 after $EXIT_MS ms"
+}
+
+# --- Heard, with the game's name and icon -------------------------------------------------------
+start_server
+start_in_play 60000
+sleep 0.5
+record "$E2E_DIR/music.raw"
+sleep 1.5
+kill "$RECORDER_PID"
+heardAt=$(first_loud "$E2E_DIR/music.raw")
+[[ -n "$heardAt" ]] || e2e_fail "the music is not heard; game: $(cat "$PLAY_DIR/game.out")"
+echo "music heard"
+streams=$(pactl list sink-inputs)
+for property in 'application.name = "Vantorbel"' 'application.icon_name = "org.vantorbel.Vantorbel"'; do
+    grep -qF "$property" <<<"$streams" || e2e_fail "the stream has no $property: $streams"
+done
+echo "the stream: $(grep -E 'media.name|application.name|icon_name' <<<"$streams" | tr -s '\t\n' '  ')"
+
+# --- A server killed and started again ----------------------------------------------------------
+# Down long enough for the game's attempts to have settled at one a second.
+stop_server
+sleep 2
+kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended with its sound server"
+start_server
+record "$E2E_DIR/restart.raw"
+sleep 3
+kill "$RECORDER_PID"
+heardAt=$(first_loud "$E2E_DIR/restart.raw")
+[[ -n "$heardAt" ]] || e2e_fail "no sound in the 3 s after the server came back"
+backMs=$((RECORD_START_MS - SERVER_UP_MS + heardAt))
+echo "sound back $backMs ms after the server"
+((backMs <= 2000)) || e2e_fail "the sound came back $backMs ms after the server"
+close_within 200 "restarted server"
+
+# --- A stopped server ---------------------------------------------------------------------------
+kill -STOP "$SERVER_PID"
+start_in_play 60000
+captionMs=$(($(e2e_now_ms) - GAME_START_MS))
+echo "stopped server: play caption after $captionMs ms"
+sleep 0.75
+playing_after_caption || e2e_fail "stopped server: nothing moves in play"
+close_within 200 "stopped server"
+kill -CONT "$SERVER_PID"
+
+# The same, stopped in play.
+start_in_play 60000
+kill -STOP "$SERVER_PID"
+sleep 0.5
+playing_after_caption || e2e_fail "server stopped in play: nothing moves"
+close_within 200 "server stopped in play"
+kill -CONT "$SERVER_PID"
+
+# --- No server at all ---------------------------------------------------------------------------
+stop_server
+start_in_play 60000
+sleep 0.5
+close_within 200 "no server"
+lines=$(grep -c '' "$PLAY_DIR/game.out")
+((lines <= 1)) || e2e_fail "no server: $lines lines on stderr: $(cat "$PLAY_DIR/game.out")"
+echo "no server: $lines line on stderr: $(cat "$PLAY_DIR/game.out")"
+echo "PASS"
