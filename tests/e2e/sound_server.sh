@@ -24,7 +24,6 @@ set-default-sink heard
 EOF
 mkdir -m 0700 "$XDG_RUNTIME_DIR/pulse"
 
-bytesPerMs=$((44100 * 2 * 2 / 1000))  # 16-bit stereo at 44.1 kHz
 loud=1000
 
 # Starts the server; sets SERVER_PID and SERVER_UP_MS, when it first answered.
@@ -47,18 +46,26 @@ stop_server() {
     wait "$SERVER_PID" 2>/dev/null
 }
 
-# record FILE: records what the sink plays; sets RECORDER_PID and RECORD_START_MS.
+# record FILE: records what the sink plays; sets RECORDER_PID.
 record() {
     parec -d heard.monitor --raw --format=s16le --channels=2 --rate=44100 >"$1" 2>>"$E2E_DIR/server.log" &
     RECORDER_PID=$!
     E2E_PIDS+=("$RECORDER_PID")
-    RECORD_START_MS=$(e2e_now_ms)
 }
 
-# first_loud FILE: the milliseconds of the recording before its first loud sample; nothing if none.
-first_loud() {
-    od -An -v -t d2 -w4 "$1" | awk -v loud="$loud" -v perMs="$bytesPerMs" '
-        { for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > loud) { print int((NR - 1) * 4 / perMs); exit } } }'
+# heard_soon FILE: whether the recording holds a loud sample within 3 s, the recorder stopped
+# after. The server passes what it plays to recorders in blocks of up to 2 s, so the clock of the
+# stream tells when sound is back, and the recording only that it is.
+heard_soon() {
+    local deadline=$(($(e2e_now_ms) + 3000))
+    while (($(e2e_now_ms) < deadline)); do
+        od -An -v -t d2 "$1" | awk -v loud="$loud" '
+            { for (i = 1; i <= NF; i++) if ($i > loud || -$i > loud) found = 1 }
+            END { exit !found }' && break
+        sleep 0.05
+    done
+    kill "$RECORDER_PID"
+    (($(e2e_now_ms) < deadline))
 }
 
 # playing_after_caption: the playfield moves, in two screenshots a quarter second apart.
@@ -83,10 +90,7 @@ start_server
 start_in_play 60000
 sleep 0.5
 record "$E2E_DIR/music.raw"
-sleep 1.5
-kill "$RECORDER_PID"
-heardAt=$(first_loud "$E2E_DIR/music.raw")
-[[ -n "$heardAt" ]] || e2e_fail "the music is not heard; game: $(cat "$PLAY_DIR/game.out")"
+heard_soon "$E2E_DIR/music.raw" || e2e_fail "the music is not heard; game: $(cat "$PLAY_DIR/game.out")"
 echo "music heard"
 streams=$(pactl list sink-inputs)
 for property in 'application.name = "Vantorbel"' 'application.icon_name = "org.vantorbel.Vantorbel"'; do
@@ -101,13 +105,15 @@ sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended with its sound server"
 start_server
 record "$E2E_DIR/restart.raw"
-sleep 3
-kill "$RECORDER_PID"
-heardAt=$(first_loud "$E2E_DIR/restart.raw")
-[[ -n "$heardAt" ]] || e2e_fail "no sound in the 3 s after the server came back"
-backMs=$((RECORD_START_MS - SERVER_UP_MS + heardAt))
-echo "sound back $backMs ms after the server"
-((backMs <= 2000)) || e2e_fail "the sound came back $backMs ms after the server"
+deadline=$((SERVER_UP_MS + 3000))
+until [[ -n "$(pactl list short sink-inputs)" ]]; do
+    (($(e2e_now_ms) < deadline)) || e2e_fail "no stream in the 3 s after the server came back"
+    sleep 0.01
+done
+backMs=$(($(e2e_now_ms) - SERVER_UP_MS))
+echo "the stream back $backMs ms after the server"
+((backMs <= 2000)) || e2e_fail "the stream came back $backMs ms after the server"
+heard_soon "$E2E_DIR/restart.raw" || e2e_fail "the stream came back, but no sound"
 close_within 200 "restarted server"
 
 # --- A stopped server ---------------------------------------------------------------------------
