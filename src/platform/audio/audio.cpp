@@ -73,6 +73,19 @@ bool firstAttemptOver = false;
 bool runWithoutOutput = false;  // the first attempt failed: the run stays silent
 bool firstWaitOver = false;     // a caller has waited for the first attempt already
 
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// When the mixer last ran, or was last kept from running by a tune's load. SDL's PipeWire driver
+// reports no lost server: its stream just stops asking for samples, and there an output whose
+// mixer has not run for this long counts as lost. Other drivers may ask in bursts.
+std::atomic<std::int64_t> lastMixMs{0};
+constexpr std::int64_t stoppedMixerMs = 500;
+bool watchMixer = false;  // audio thread only
+
 // Innermost lock, never held while calling SDL: what wakes the audio thread.
 std::mutex& wakeLock = *new std::mutex;
 std::condition_variable& wakeAudioThread = *new std::condition_variable;
@@ -132,6 +145,7 @@ int outputRate = audioSampleRate;
 int outputFrameBytes = 2 * audioChannels;
 
 void CountMixedFrames(void*, Uint8*, int bytes) {
+    lastMixMs = NowMs();
     const std::uint64_t played = tuneFramesPlayed +=
         static_cast<std::uint64_t>(bytes) / outputFrameBytes;
     std::uint64_t end = tuneEndFrame.load();
@@ -194,7 +208,9 @@ Mix_Music* LoadTune(const std::filesystem::path& path) {
     // One thread loads the samples just the same; a count the user set is left alone.
     if (omp_set_num_threads != nullptr && std::getenv("OMP_NUM_THREADS") == nullptr)
         omp_set_num_threads(1);
-    return Mix_LoadMUS(path.c_str());
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    lastMixMs = NowMs();  // the mixer may have waited for the soundfont
+    return music;
 }
 
 // Starts the tune from its beginning; mixerLock held, the output open and the tune loaded.
@@ -271,6 +287,7 @@ bool OpenMixer() {
     // The synthesiser's own end report stays as the fallback; normally the counted end comes first.
     Mix_HookMusicFinished(MusicFinished);
     Mix_SetPostMix(CountMixedFrames, nullptr);
+    watchMixer = std::string_view(SDL_GetCurrentAudioDriver()) == "pipewire";
     return true;
 }
 
@@ -302,6 +319,7 @@ bool OpenOutput() {
     }
     if (!opened) return false;
     outputOpen = true;
+    lastMixMs = NowMs();
     ResumeTunes();
     return true;
 }
@@ -332,35 +350,36 @@ void CloseOutput() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 [[noreturn]] void AudioThread() {
     NameThisThread("audio");
     snd_lib_error_set_handler(IgnoreAlsaError);
     ReopenPolicy policy;
     policy.Needed(NowMs());
+    bool open = false;
     std::unique_lock wake(wakeLock);
     for (;;) {
-        if (outputLost) {
-            outputLost = false;
+        if (open && (outputLost || (watchMixer && NowMs() - lastMixMs > stoppedMixerMs))) {
+            open = false;
             wake.unlock();
             CloseOutput();
             policy.Lost(NowMs());
             wake.lock();
             continue;
         }
+        outputLost = false;  // a report of an output already closed
         const std::optional<std::int64_t> due = policy.NextAttempt();
-        if (!due) {
+        if (open && watchMixer) {
+            wakeAudioThread.wait_for(wake, std::chrono::milliseconds(stoppedMixerMs / 2));
+        } else if (open) {
+            wakeAudioThread.wait(wake);
+        } else if (!due) {
             wakeAudioThread.wait(wake);
         } else if (*due > NowMs()) {
             wakeAudioThread.wait_for(wake, std::chrono::milliseconds(*due - NowMs()));
         } else {
             wake.unlock();
-            OpenOutput() ? policy.Opened() : policy.Failed(NowMs());
+            open = OpenOutput();
+            open ? policy.Opened() : policy.Failed(NowMs());
             wake.lock();
         }
     }

@@ -21,7 +21,8 @@ TEST(ReopenPolicy, TriesOnceWithoutAnOutputAndAgainAndAgainOnceOneWasLost) {
         std::vector<Step> steps;
     } cases[] = {
         {"no output at all: one attempt, and silence after it",
-         {{Event::needed, 100, 100}, {Event::failed, 120, std::nullopt},
+         {{Event::needed, 100, 100},
+          {Event::failed, 120, std::nullopt},
           {Event::needed, 5000, std::nullopt}}},
         {"opened at the first attempt: nothing more to do",
          {{Event::needed, 0, 0}, {Event::opened, 30, std::nullopt}}},
@@ -52,10 +53,18 @@ TEST(ReopenPolicy, TriesOnceWithoutAnOutputAndAgainAndAgainOnceOneWasLost) {
         EXPECT_EQ(policy.NextAttempt(), std::nullopt);
         for (const Step& step : c.steps) {
             switch (step.event) {
-                case Event::needed: policy.Needed(step.now); break;
-                case Event::opened: policy.Opened(); break;
-                case Event::failed: policy.Failed(step.now); break;
-                case Event::lost: policy.Lost(step.now); break;
+                case Event::needed:
+                    policy.Needed(step.now);
+                    break;
+                case Event::opened:
+                    policy.Opened();
+                    break;
+                case Event::failed:
+                    policy.Failed(step.now);
+                    break;
+                case Event::lost:
+                    policy.Lost(step.now);
+                    break;
             }
             EXPECT_EQ(policy.NextAttempt(), step.next) << "at " << step.now;
         }
