@@ -2,21 +2,26 @@
 # The game's sound through a real sound server, a PulseAudio daemon of the test's own with a null
 # sink whose monitor is recorded: the music is heard, and the stream carries the game's name and
 # the desktop entry's icon; a server killed and started again is heard again within 2 s; a stopped
-# server delays neither play nor a close; with no server at all the game says so in one line.
+# server delays neither play nor a close; with no server at all the game says so in one line. Then
+# PipeWire with its session manager: the stream's name and icon, and its return after a restart.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
 
-# The server and its clients meet in a runtime folder of the test's own, never the session's; no
-# client starts a server of its own, and the server looks for no session bus.
+# The servers and their clients meet in a runtime folder and on a session bus of the test's own,
+# never the session's, and no client starts a server of its own.
 export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
 export PULSE_CLIENTCONFIG="$E2E_DIR/client.conf"
 echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
-unset PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR PIPEWIRE_PROPS PULSE_PROP SDL_AUDIODRIVER \
-    SDL_AUDIO_DEVICE_APP_NAME SDL_AUDIO_DEVICE_STREAM_NAME
+unset PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR PIPEWIRE_PROPS PULSE_PROP PULSE_RUNTIME_PATH \
+    SDL_AUDIODRIVER SDL_AUDIO_DEVICE_APP_NAME SDL_AUDIO_DEVICE_STREAM_NAME
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/bus"
+dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile \
+    >>"$E2E_DIR/server.log" 2>&1 &
+E2E_PIDS+=("$!")
 cat >"$E2E_DIR/server.pa" <<EOF
 load-module module-null-sink sink_name=heard
 load-module module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse/native auth-anonymous=1
@@ -28,14 +33,15 @@ loud=1000
 
 # Starts the server; sets SERVER_PID and SERVER_UP_MS, when it first answered.
 start_server() {
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/no-bus" pulseaudio -n -F "$E2E_DIR/server.pa" \
+    pulseaudio -n -F "$E2E_DIR/server.pa" \
         --daemonize=no --use-pid-file=no --exit-idle-time=-1 --realtime=no --high-priority=no \
         >>"$E2E_DIR/server.log" 2>&1 &
     SERVER_PID=$!
     E2E_PIDS+=("$SERVER_PID")
     local deadline=$(($(e2e_now_ms) + 10000))
     until pactl info >/dev/null 2>&1; do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "the sound server did not start: $(cat "$E2E_DIR/server.log")"
+        (($(e2e_now_ms) < deadline)) ||
+            e2e_fail "the sound server did not start: $(cat "$E2E_DIR/server.log")"
         sleep 0.01
     done
     SERVER_UP_MS=$(e2e_now_ms)
@@ -48,7 +54,8 @@ stop_server() {
 
 # record FILE: records what the sink plays; sets RECORDER_PID.
 record() {
-    parec -d heard.monitor --raw --format=s16le --channels=2 --rate=44100 >"$1" 2>>"$E2E_DIR/server.log" &
+    parec -d heard.monitor --raw --format=s16le --channels=2 --rate=44100 >"$1" \
+        2>>"$E2E_DIR/server.log" &
     RECORDER_PID=$!
     E2E_PIDS+=("$RECORDER_PID")
 }
@@ -90,13 +97,16 @@ start_server
 start_in_play 60000
 sleep 0.5
 record "$E2E_DIR/music.raw"
-heard_soon "$E2E_DIR/music.raw" || e2e_fail "the music is not heard; game: $(cat "$PLAY_DIR/game.out")"
+heard_soon "$E2E_DIR/music.raw" ||
+    e2e_fail "the music is not heard; game: $(cat "$PLAY_DIR/game.out")"
 echo "music heard"
 streams=$(pactl list sink-inputs)
-for property in 'application.name = "Vantorbel"' 'application.icon_name = "org.vantorbel.Vantorbel"'; do
+for property in 'application.name = "Vantorbel"' \
+    'application.icon_name = "org.vantorbel.Vantorbel"'; do
     grep -qF "$property" <<<"$streams" || e2e_fail "the stream has no $property: $streams"
 done
-echo "the stream: $(grep -E 'media.name|application.name|icon_name' <<<"$streams" | tr -s '\t\n' '  ')"
+echo "the stream:" \
+    "$(grep -E 'media.name|application.name|icon_name' <<<"$streams" | tr -s '\t\n' '  ')"
 
 # --- A server killed and started again ----------------------------------------------------------
 # Down long enough for the game's attempts to have settled at one a second.
@@ -142,4 +152,59 @@ close_within 200 "no server"
 lines=$(grep -c '' "$PLAY_DIR/game.out")
 ((lines <= 1)) || e2e_fail "no server: $lines lines on stderr: $(cat "$PLAY_DIR/game.out")"
 echo "no server: $lines line on stderr: $(cat "$PLAY_DIR/game.out")"
+
+# --- PipeWire, through SDL's own driver for it --------------------------------------------------
+# Starts PipeWire, the session manager that links the game's stream to the null sink, and the sink;
+# sets SERVER_PID, MANAGER_PID and SERVER_UP_MS.
+start_pipewire() {
+    local deadline=$(($(e2e_now_ms) + 10000))
+    pipewire >>"$E2E_DIR/server.log" 2>&1 &
+    SERVER_PID=$!
+    E2E_PIDS+=("$SERVER_PID")
+    until pw-cli info 0 >/dev/null 2>&1; do
+        (($(e2e_now_ms) < deadline)) ||
+            e2e_fail "PipeWire did not start: $(cat "$E2E_DIR/server.log")"
+        sleep 0.01
+    done
+    SERVER_UP_MS=$(e2e_now_ms)
+    wireplumber >>"$E2E_DIR/server.log" 2>&1 &
+    MANAGER_PID=$!
+    E2E_PIDS+=("$MANAGER_PID")
+    pw-cli create-node adapter '{ factory.name = support.null-audio-sink node.name = heard
+        media.class = Audio/Sink object.linger = true audio.position = [ FL FR ] }' >/dev/null ||
+        e2e_fail "no null sink: $(cat "$E2E_DIR/server.log")"
+}
+
+# wait_linked DEADLINE_MS: waits for the game's stream to play into the null sink.
+wait_linked() {
+    until pw-link -l 2>/dev/null | grep -q "|<- Music and sound effects:output_FL"; do
+        (($(e2e_now_ms) < $1)) || return 1
+        sleep 0.01
+    done
+}
+
+start_pipewire
+export SDL_AUDIODRIVER=pipewire
+start_in_play 60000
+wait_linked $(($(e2e_now_ms) + 5000)) || e2e_fail "PipeWire: the game's stream plays nowhere"
+stream=$(pw-dump | jq -c '.[] | select(.type == "PipeWire:Interface:Node") | .info.props |
+    select(."media.class" == "Stream/Output/Audio")')
+for property in '"application.name":"Vantorbel"' \
+    '"application.icon-name":"org.vantorbel.Vantorbel"'; do
+    grep -qF "$property" <<<"$stream" || e2e_fail "PipeWire: the stream has no $property: $stream"
+done
+echo "PipeWire: the stream:" \
+    "$(jq -c '{"application.name", "application.icon-name", "media.name"}' <<<"$stream")"
+
+kill -KILL "$SERVER_PID" "$MANAGER_PID"
+wait "$SERVER_PID" "$MANAGER_PID" 2>/dev/null
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "PipeWire: the game ended with its sound server"
+start_pipewire
+wait_linked $((SERVER_UP_MS + 3000)) ||
+    e2e_fail "PipeWire: no stream in the 3 s after the server came back"
+backMs=$(($(e2e_now_ms) - SERVER_UP_MS))
+echo "PipeWire: the stream back $backMs ms after the server"
+((backMs <= 2000)) || e2e_fail "PipeWire: the stream came back $backMs ms after the server"
+close_within 200 "PipeWire"
 echo "PASS"
