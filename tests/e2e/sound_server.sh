@@ -49,7 +49,7 @@ start_server() {
 
 stop_server() {
     kill -KILL "$SERVER_PID" 2>/dev/null
-    wait "$SERVER_PID" 2>/dev/null
+    { wait "$SERVER_PID"; } 2>/dev/null
 }
 
 # record FILE: records what the sink plays; sets RECORDER_PID.
@@ -197,7 +197,7 @@ echo "PipeWire: the stream:" \
     "$(jq -c '{"application.name", "application.icon-name", "media.name"}' <<<"$stream")"
 
 kill -KILL "$SERVER_PID" "$MANAGER_PID"
-wait "$SERVER_PID" "$MANAGER_PID" 2>/dev/null
+{ wait "$SERVER_PID" "$MANAGER_PID"; } 2>/dev/null  # and no word of the shell's on the kill
 sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "PipeWire: the game ended with its sound server"
 start_pipewire

@@ -48,9 +48,9 @@ constexpr int mixChunkSamples = 1024;
 
 // --- The stream's name in the players' sound settings
 //
-// Set before main, while the process has its one thread: the environment may change only then. A
-// name or icon the player set stays. SDL reads its hints from the environment; PulseAudio's clients
-// (through pipewire-pulse too) and PipeWire's streams read the icon from theirs.
+// Set before main, while the process has its one thread: the environment may change only then.
+// Whatever the player set there stays. SDL reads its hints from the environment; PulseAudio's
+// clients (through pipewire-pulse too) and PipeWire's streams read the icon from theirs.
 struct StreamNames {
     StreamNames() {
         setenv("SDL_AUDIO_DEVICE_APP_NAME", "Vantorbel", 0);

@@ -7,13 +7,14 @@
 // and closes the output, which may take as long as the server does; SDL's mixing thread runs the
 // mixer's callbacks, which count the tune's frames and post its end.
 //
-// The output: closed -> (an attempt) -> open -> (SDL reports the device removed) -> lost: closed
-// again, and attempts follow as ReopenPolicy says (none in a run that never had an output). While
-// it is open the callers play through the mixer; while it is not, waves are dropped, and the music
-// commands change only what should be playing: the tunes are loaded whenever an output opens, and
-// the tune that was playing starts again from its beginning, its end notification still due.
-// The first command of a run waits up to 100 ms for the first attempt, so that with no output at
-// all MciOpen fails as it always did; a server that does not answer costs that wait once.
+// The output: closed -> (an attempt) -> open -> lost (SDL reports the device removed; under SDL's
+// PipeWire driver, which does not, the mixer has not run for half a second) -> closed again, and
+// attempts follow as ReopenPolicy says (none in a run that never had an output). While it is open
+// the callers play through the mixer; while it is not, waves are dropped, and the music commands
+// change only what should be playing: the tunes are loaded whenever an output opens, and the tune
+// that was playing starts again from its beginning, its end notification still due. The first
+// command of a run waits up to 100 ms for the first attempt, so that with no output at all MciOpen
+// fails as it always did; a server that does not answer costs that wait once.
 //
 // Locks, outermost first: the module's mixer lock (the output's state, the devices, the waves, and
 // every mixer call of a caller; the audio thread opens and closes without it while the output is
