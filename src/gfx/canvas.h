@@ -32,6 +32,10 @@ class Canvas {
     // This bitmap stretched to w x h at (x, y) into target; a size of 0 or less is the own size
     // (see FitSize); rop 0 is SRCCOPY. Refused when target's bitmap is this one.
     int DrawTo(int x, int y, int w, int h, std::uint32_t rop, Canvas& target) const;
+    // This bitmap at its own size at (0, rowsDown) into target with SRCCOPY: what DrawTo draws and
+    // returns for that. Two canvases of one size scrolled into each other in turn, as the landscape
+    // scrolls, move rows rather than pixels.
+    int ScrollOnto(int rowsDown, Canvas& target) const;
     // At its own size at (x, y) into the window and, when bound, into the back buffer.
     int PutToScreen(int x, int y, std::uint32_t rop) const;
     // The drawing step the three above share; a null dc draws into the window (and back buffer).
