@@ -1,5 +1,6 @@
-// Scroll copies must give exactly the pixels plain copies give, whatever is drawn into either bitmap
-// between them, plain whole copies among them: checked against a model that copies every pixel.
+// Scroll copies must give exactly the pixels plain copies give, whatever is drawn into either
+// bitmap between them, plain whole copies among them: checked against a model that copies every
+// pixel.
 //
 // Each of these faults of the scroll pair, made on purpose, fails the model test:
 //   - the rows above the shift not kept as the copy leaves them, when rows move down;
