@@ -1,7 +1,7 @@
 // Bitmaps and the raster operations the game draws with: nearest-pixel stretch copies with the
-// copy, AND and OR operations, a black fill, and single-pixel access. Drawing goes through a
-// DeviceContext, which names where pixels land: a bitmap in memory, or pixels another part of the
-// platform holds (the window's visible pixels: see WindowContext in window.h).
+// copy, AND and OR operations, the scroll copy, a black fill, and single-pixel access. Drawing goes
+// through a DeviceContext, which names where pixels land: a bitmap in memory, or pixels another
+// part of the platform holds (the window's visible pixels: see WindowContext in window.h).
 //
 // Used by the host's back buffer and by the game's Canvas and Picture, on any thread; a bitmap is
 // not locked, callers keep one writer at a time, except for a bitmap shared with another part of
