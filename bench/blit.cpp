@@ -11,8 +11,7 @@
 
 namespace {
 
-// Two sources: copied in turn, every whole copy is made, where copying one source again and again
-// would find the destination holding it already.
+// A frame to copy into and two to copy from in turn.
 struct Frames {
     Frames()
         : destination(platform::CreateBitmap(frameWidth, frameHeight)),
@@ -82,8 +81,7 @@ void BM_BlitSprite(benchmark::State& state) {
     platform::BitmapHandle sprite = platform::CreateBitmap(32, 32);
     const auto to = platform::DeviceContext::OfBitmap(frames.destination);
     // As in play, the frame is one of the two pictures the scroll pair remembers.
-    platform::BitBlt(to, 0, 0, frameWidth, frameHeight,
-                     platform::DeviceContext::OfBitmap(frames.source), 0, 0, platform::srcCopy);
+    platform::ScrollCopy(to, platform::DeviceContext::OfBitmap(frames.source), 0);
     int x = 0;
     for (auto _ : state) {
         x = (x + 37) % (frameWidth - 32);
@@ -97,6 +95,20 @@ void BM_BlitSprite(benchmark::State& state) {
     platform::DeleteBitmap(sprite);
 }
 
+// A frame's two scroll copies of the landscape, a row down and back, as the pair serves them by
+// moving rows: beside BM_BlitCopy, what one plain whole copy would cost instead.
+void BM_ScrollLandscape(benchmark::State& state) {
+    Frames frames;
+    const auto drawn = platform::DeviceContext::OfBitmap(frames.destination);
+    const auto clean = platform::DeviceContext::OfBitmap(frames.source);
+    for (auto _ : state) {
+        platform::ScrollCopy(drawn, clean, 1);
+        platform::ScrollCopy(clean, drawn, 0);
+        benchmark::DoNotOptimize(frames.destination);
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Memcpy);
@@ -104,3 +116,4 @@ BENCHMARK(BM_BlitCopy);
 BENCHMARK(BM_BlitAnd);
 BENCHMARK(BM_BlitPaint);
 BENCHMARK(BM_BlitSprite);
+BENCHMARK(BM_ScrollLandscape);

@@ -53,16 +53,13 @@ DrawOrder SpriteDrawOrder() {
     return order;
 }
 
-// Three of its copies keep the shapes the platform makes cheap: the bound put of the whole frame
-// is made once, into the back buffer the window then shows; and the two whole copies between
-// frameCanvas and backdropCanvas (one size, plain, onto (0, dotMove) and (0, 0)) move the rows of
-// the bitmap they land in rather than its pixels.
+// The bound put of the whole frame keeps the shape the platform makes cheap: made once, into the
+// back buffer the window then shows.
 void RenderFrame() {
     const DrawOrder order = SpriteDrawOrder();
     for (int i = 0; i < order.count; ++i) DrawSlot(order.slots[i]);
     frameCanvas.PutToScreen(0, -hiddenTopRows, platform::srcCopy);
-    backdropCanvas.DrawTo(0, dotMove, Canvas::ownSize, Canvas::ownSize, platform::srcCopy,
-                          frameCanvas);
+    backdropCanvas.ScrollOnto(dotMove, frameCanvas);
     DrawEnteringRow();
-    frameCanvas.DrawTo(0, 0, Canvas::ownSize, Canvas::ownSize, platform::srcCopy, backdropCanvas);
+    frameCanvas.ScrollOnto(0, backdropCanvas);
 }

@@ -107,6 +107,7 @@ void LoadAssets() {
     scratchPicture.Bind();
     frameCanvas.Bind();
     backdropCanvas.Bind();
+    // The sheet the sprite masks are built on: a capture of the back buffer's top-left frame.
     frameCanvas.CreateBlank(0, 0, frameWidth, frameHeight);
 
     LoadSprites();

@@ -75,6 +75,15 @@ int Canvas::DrawTo(int x, int y, int w, int h, std::uint32_t rop, Canvas& target
     return Render(x, y, w, h, rop, &destination);
 }
 
+int Canvas::ScrollOnto(int rowsDown, Canvas& target) const {
+    if (target.bitmap == bitmap) return 0;
+    if (target.bitmap == nullptr || bitmap == nullptr) return 0;
+    return platform::ScrollCopy(DeviceContext::OfBitmap(target.bitmap),
+                                DeviceContext::OfBitmap(bitmap), rowsDown)
+               ? 1
+               : 0;
+}
+
 int Canvas::PutToScreen(int x, int y, std::uint32_t rop) const {
     return Render(x, y, ownSize, ownSize, rop, nullptr);
 }

@@ -25,16 +25,22 @@ class Canvas {
     int Height() const;
     void DeleteBitmap();
 
-    // A w x h copy of the region at (x, y) of the back buffer (bound) or of the screen (unbound).
+    // Not blank: a new w x h bitmap holding a copy of the region at (x, y) of the back buffer
+    // (bound) or of the screen (unbound), a capture.
     int CreateBlank(int x, int y, int w, int h);
     // A w x h copy of source's pixels from (x, y); refused for this Canvas itself.
     int Grab(int x, int y, int w, int h, const Canvas& source);
     // This bitmap stretched to w x h at (x, y) into target; a size of 0 or less is the own size
     // (see FitSize); rop 0 is SRCCOPY. Refused when target's bitmap is this one.
     int DrawTo(int x, int y, int w, int h, std::uint32_t rop, Canvas& target) const;
+    // This bitmap at its own size at (0, rowsDown) into target with SRCCOPY: what DrawTo draws and
+    // returns for that. Two canvases of one size scrolled into each other in turn, as the landscape
+    // scrolls, move rows rather than pixels.
+    int ScrollOnto(int rowsDown, Canvas& target) const;
     // At its own size at (x, y) into the window and, when bound, into the back buffer.
     int PutToScreen(int x, int y, std::uint32_t rop) const;
-    // The drawing step the three above share; a null dc draws into the window (and back buffer).
+    // The drawing step of DrawTo and PutToScreen; a null dc draws into the window (and back
+    // buffer).
     int Render(int x, int y, int w, int h, std::uint32_t rop,
                const platform::DeviceContext* dc) const;
     static void FitSize(int& w, int& h, int bitmapWidth, int bitmapHeight);

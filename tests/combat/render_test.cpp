@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "combat/entity_table.h"
 #include "combat/playfield.h"
 #include "gfx/assets.h"
+#include "gfx/fixtures.h"
 #include "platform/raster/raster.h"
+#include "support/test_support.h"
 
 namespace {
 
+using gfx_fixtures::Fill;
 using platform::ColorRef;
 
 constexpr ColorRef red = 0x0000FF;
@@ -19,13 +24,6 @@ constexpr ColorRef blue = 0xFF0000;
 constexpr ColorRef gray = 0x808080;
 constexpr ColorRef white = 0xFFFFFF;
 constexpr ColorRef yellow = 0x00FFFF;
-
-// A w x h canvas of one colour, made and painted without any file.
-void Fill(Canvas& canvas, int w, int h, ColorRef color) {
-    canvas.CreateBlank(0, 0, w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) canvas.PutPixel(x, y, color);
-}
 
 // A sprite of one colour with a fully opaque mask.
 void MakeSprite(int type, int frame, int size, ColorRef color) {
@@ -151,12 +149,43 @@ TEST_F(RenderTest, ScrollsTheBackdropAndBringsInTheDueRow) {
     EXPECT_EQ(PixelOf(backdropCanvas, 31, 0), yellow);
 }
 
-// The two whole copies of a frame between the landscape's canvases keep the shape the platform
-// serves by moving rows: every one after the first frame's first is served so.
-TEST_F(RenderTest, TheLandscapeScrollsByMovingRowsNotPixels) {
-    dotMove = 1;
-    const std::uint64_t before = platform::RowMovingCopyCount();
-    constexpr int frames = 5;
-    for (int frame = 0; frame < frames; ++frame) RenderFrame();
-    EXPECT_EQ(platform::RowMovingCopyCount() - before, 2u * frames - 1);
+// Frame after frame, in both canvases, the clean landscape moves down dotMove rows under the
+// sprites and the top dotMove rows keep what the frame drew there: every pixel as plain copies of
+// one picture onto the other give it.
+TEST_F(RenderTest, TheLandscapeMovesDownUnderTheSpritesFrameAfterFrame) {
+    rowSubSteps = 16;
+    scrollStep = 33;  // no row due
+    mapRow = 2;
+    MakeSprite(shipType, 1, 2, red);
+    Place(0, shipType, 1, 100, 0);    // partly in the top rows: kept there
+    Place(1, shipType, 1, 300, 200);  // scrolled away with the frame
+    constexpr int width = 512, height = 474;
+    for (int move : {1, 4}) {
+        dotMove = move;
+        std::vector<std::uint32_t> landscape(std::size_t(width) * height);
+        for (std::size_t i = 0; i < landscape.size(); ++i)
+            landscape[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFF;
+        testing_support::SetPixelsOf(*frameCanvas.Bitmap(), landscape);
+        testing_support::SetPixelsOf(*backdropCanvas.Bitmap(), landscape);
+        for (int frame = 0; frame < 6; ++frame) {
+            std::vector<std::uint32_t> next = landscape;
+            for (int slot : {0, 1})
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 2; ++x)
+                        next[std::size_t(entityY[slot] + y) * width + entityX[slot] + x] =
+                            platform::SwapRedBlue(red);
+            std::copy(landscape.begin(), landscape.end() - std::size_t(move) * width,
+                      next.begin() + std::size_t(move) * width);
+            landscape = next;
+            RenderFrame();
+            for (const Canvas* canvas : {&frameCanvas, &backdropCanvas}) {
+                const std::vector<std::uint32_t> pixels =
+                    testing_support::PixelsOf(*canvas->Bitmap());
+                std::size_t wrong = 0;
+                for (std::size_t i = 0; i < pixels.size(); ++i) wrong += pixels[i] != landscape[i];
+                EXPECT_EQ(wrong, 0u) << (canvas == &frameCanvas ? "frame" : "backdrop")
+                                     << ", dotMove " << move << ", frame " << frame;
+            }
+        }
+    }
 }

@@ -2,21 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gfx/fixtures.h"
 #include "support/test_support.h"
 
 namespace {
 
+using gfx_fixtures::Fill;
+using platform::SwapRedBlue;
 using testing_support::PixelsOf;
 using testing_support::SetPixelsOf;
-
-// A Canvas whose bitmap is w x h of one stored colour.
-void Fill(Canvas& canvas, int w, int h, std::uint32_t stored) {
-    Canvas source;
-    source.CreateBlank(0, 0, w, h);
-    SetPixelsOf(*source.Bitmap(), std::vector<std::uint32_t>(std::size_t(w) * h, stored));
-    ASSERT_EQ(canvas.Grab(0, 0, w, h, source), 1);
-}
 
 std::uint32_t At(const Canvas& canvas, int x, int y) {
     return PixelsOf(*canvas.Bitmap())[static_cast<std::size_t>(y) * canvas.Width() + x];
@@ -51,7 +48,7 @@ TEST(CanvasFitSize, FillsInMissingSidesWithTheTruncatedRatio) {
 
 TEST(CanvasDrawTo, OwnSizeAndStretchedSizes) {
     Canvas sprite, target;
-    Fill(sprite, 3, 13, 0x00ABCDEF);
+    Fill(sprite, 3, 13, SwapRedBlue(0x00ABCDEF));
     for (int own : {0, -1}) {
         Fill(target, 40, 130, 0);
         EXPECT_EQ(sprite.DrawTo(5, 6, own, own, 0, target), 1);
@@ -66,7 +63,7 @@ TEST(CanvasDrawTo, OwnSizeAndStretchedSizes) {
 // see-through.
 TEST(CanvasDrawTo, MaskThenSpriteLeavesTheBackgroundWhereTheSpriteIsBlack) {
     Canvas background, mask, sprite;
-    Fill(background, 2, 1, 0x00123456);
+    Fill(background, 2, 1, SwapRedBlue(0x00123456));
     Fill(mask, 2, 1, 0);
     Fill(sprite, 2, 1, 0);
     mask.PutPixel(0, 0, 0x00FFFFFF);    // transparent
@@ -80,7 +77,7 @@ TEST(CanvasDrawTo, MaskThenSpriteLeavesTheBackgroundWhereTheSpriteIsBlack) {
 TEST(CanvasDrawTo, RefusedForItselfAndWithoutBitmaps) {
     Canvas a, b, empty, alsoEmpty;
     Fill(a, 4, 4, 0x00FFFFFF);
-    Fill(b, 4, 4, 0x00000001);
+    Fill(b, 4, 4, SwapRedBlue(0x00000001));
     EXPECT_EQ(a.DrawTo(0, 0, 0, 0, 0, a), 0);
     EXPECT_EQ(a.Grab(0, 0, 2, 2, a), 0);
     EXPECT_EQ(empty.DrawTo(0, 0, 0, 0, 0, alsoEmpty), 0);
@@ -92,6 +89,55 @@ TEST(CanvasDrawTo, RefusedForItselfAndWithoutBitmaps) {
     EXPECT_EQ(a.Width(), 4);
     EXPECT_EQ(empty.Width(), 0);
     EXPECT_EQ(empty.Height(), 0);
+}
+
+// A w x h canvas of stored pixels of its own, from base on.
+void Numbered(Canvas& canvas, int w, int h, std::uint32_t base) {
+    Fill(canvas, w, h, 0);
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = base + static_cast<std::uint32_t>(i);
+    SetPixelsOf(*canvas.Bitmap(), pixels);
+}
+
+// What ScrollOnto draws and returns is what DrawTo does at (0, rowsDown) at the own size with
+// SRCCOPY, whatever the sizes, in the landscape's turns there and back with drawing between.
+TEST(CanvasScrollOnto, IsDrawToAtTheOwnSize) {
+    struct Case {
+        int sourceW, sourceH, targetW, targetH, rowsDown;
+    };
+    for (Case c :
+         {Case{6, 5, 6, 5, 0}, Case{6, 5, 6, 5, 2}, Case{6, 5, 6, 5, 4}, Case{6, 5, 6, 5, 5},
+          Case{6, 5, 6, 5, -2}, Case{4, 3, 6, 5, 1}, Case{6, 5, 4, 3, 1}}) {
+        Canvas source, target, drawnSource, drawnTarget;
+        Numbered(source, c.sourceW, c.sourceH, 0x1000);
+        Numbered(drawnSource, c.sourceW, c.sourceH, 0x1000);
+        Numbered(target, c.targetW, c.targetH, 0x2000);
+        Numbered(drawnTarget, c.targetW, c.targetH, 0x2000);
+        for (int turn = 0; turn < 3; ++turn) {
+            const std::string where =
+                std::to_string(c.sourceW) + "x" + std::to_string(c.sourceH) + " onto " +
+                std::to_string(c.targetW) + "x" + std::to_string(c.targetH) + ", " +
+                std::to_string(c.rowsDown) + " down, turn " + std::to_string(turn);
+            EXPECT_EQ(source.ScrollOnto(c.rowsDown, target),
+                      drawnSource.DrawTo(0, c.rowsDown, -1, -1, 0, drawnTarget))
+                << where;
+            EXPECT_EQ(PixelsOf(*target.Bitmap()), PixelsOf(*drawnTarget.Bitmap())) << where;
+            target.PutPixel(turn, 0, 0x00ABCDEF);
+            drawnTarget.PutPixel(turn, 0, 0x00ABCDEF);
+            EXPECT_EQ(target.ScrollOnto(0, source), drawnTarget.DrawTo(0, 0, 0, 0, 0, drawnSource))
+                << where;
+            EXPECT_EQ(PixelsOf(*source.Bitmap()), PixelsOf(*drawnSource.Bitmap())) << where;
+        }
+    }
+    Canvas a, b, empty, alsoEmpty;
+    Fill(a, 4, 4, 0x00FFFFFF);
+    Fill(b, 4, 4, SwapRedBlue(0x00000001));
+    EXPECT_EQ(a.ScrollOnto(1, a), 0);
+    EXPECT_EQ(empty.ScrollOnto(0, alsoEmpty), 0);
+    EXPECT_EQ(a.ScrollOnto(0, empty), 0);
+    EXPECT_EQ(empty.ScrollOnto(0, b), 0);
+    EXPECT_EQ(PixelsOf(*b.Bitmap()), std::vector<std::uint32_t>(16, 1));
 }
 
 TEST(CanvasGrab, CopiesTheRegionIntoANewBitmap) {

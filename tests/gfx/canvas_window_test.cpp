@@ -17,6 +17,7 @@
 
 namespace {
 
+using gfx_fixtures::Fill;
 using platform::DeviceContext;
 
 // The window thread runs for the rest of the program, as in the game: closing the window would end
@@ -43,16 +44,6 @@ platform::ColorRef ScreenPixel(int x, int y) {
 }
 platform::ColorRef BackBufferPixel(int x, int y) {
     return platform::GetPixel(screenDC, x, y);
-}
-
-// A Canvas of w x h pixels of one colour reference.
-void Fill(Canvas& canvas, int w, int h, platform::ColorRef color) {
-    Canvas source;
-    source.CreateBlank(0, 0, w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) source.PutPixel(x, y, color);
-    }
-    ASSERT_EQ(canvas.Grab(0, 0, w, h, source), 1);
 }
 
 // Where each canvas operation lands, bound to the window or not: a put in the window and, bound,

@@ -1,12 +1,17 @@
-// Small images for the bitmap library's tests.
+// Small images for the tests of the bitmap library and of what draws with it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gfx/canvas.h"
 #include "platform/raster/raster.h"
+#include "support/test_support.h"
 
 namespace gfx_fixtures {
 
@@ -45,6 +50,17 @@ inline std::string BmpFile(int width, int height, const std::vector<std::uint32_
 
 inline std::string SolidBmpFile(int width, int height, std::uint32_t stored) {
     return BmpFile(width, height, std::vector<std::uint32_t>(width * height, stored));
+}
+
+// canvas given a new w x h bitmap of one colour reference, painted on a canvas of its own and
+// grabbed from there: neither the window nor the back buffer sees it, bound or not.
+inline void Fill(Canvas& canvas, int w, int h, platform::ColorRef color) {
+    Canvas source;
+    source.CreateBlank(0, 0, w, h);
+    testing_support::SetPixelsOf(
+        *source.Bitmap(),
+        std::vector<std::uint32_t>(std::size_t(w) * h, platform::SwapRedBlue(color)));
+    ASSERT_EQ(canvas.Grab(0, 0, w, h, source), 1);
 }
 
 }  // namespace gfx_fixtures

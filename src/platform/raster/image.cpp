@@ -3,15 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "platform/raster/image_formats.h"
 #include "platform/system/files.h"
 #include "platform/system/little_endian.h"
 
@@ -19,17 +17,8 @@ namespace platform {
 
 namespace {
 
-// The game's largest picture is 512 x 474. Far larger claims (here beyond 4096 x 4096) are refused
-// before any decoder allocates for them: a few bytes of header can ask for gigabytes.
-constexpr long long maxImagePixels = 1LL << 24;
-
 std::uint16_t ReadBe16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-
-bool SizeFits(long long width, long long height) {
-    return width > 0 && height > 0 && width <= maxBitmapSide && height <= maxBitmapSide &&
-           width * height <= maxImagePixels;
 }
 
 // What the headers of a .bmp file say about its pixels.
@@ -61,7 +50,7 @@ bool ReadBmpLayout(std::span<const std::uint8_t> bytes, BmpLayout& layout) {
         return false;
     }
     const long long height = layout.height < 0 ? -layout.height : layout.height;
-    if (!SizeFits(layout.width, height)) return false;
+    if (!ImageSizeFits(layout.width, height)) return false;
     // Uncompressed (0) and bit-field rows must all be in the file.
     if (layout.compression == 0 || layout.compression == bmpBitFields) {
         const long long stride = (layout.width * layout.bitCount + 31) / 32 * 4;
@@ -134,7 +123,7 @@ BitmapHandle DecodeBitFields(std::span<const std::uint8_t> bytes, const BmpLayou
 // Any decoded surface as a bitmap in the display format.
 BitmapHandle FromSurface(SDL_Surface* decoded) {
     if (decoded == nullptr) return nullptr;
-    if (!SizeFits(decoded->w, decoded->h)) {
+    if (!ImageSizeFits(decoded->w, decoded->h)) {
         SDL_FreeSurface(decoded);
         return nullptr;
     }
@@ -157,167 +146,6 @@ BitmapHandle FromSurface(SDL_Surface* decoded) {
     }
     return bitmap;
 }
-
-// GIF files are decoded here rather than by SDL_image, whose GIF reader frees a wild pointer on
-// some malformed files. Only the first image is decoded, onto a black logical screen; its
-// transparent pixels stay black, the game's transparent colour.
-class GifReader {
-  public:
-    GifReader(const std::uint8_t* data, std::size_t size) : bytes(data), byteCount(size) {}
-
-    BitmapHandle Decode() {
-        if (byteCount < 13 ||
-            (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0)) {
-            return nullptr;
-        }
-        const int screenWidth = ReadLe16(&bytes[6]);
-        const int screenHeight = ReadLe16(&bytes[8]);
-        if (!SizeFits(screenWidth, screenHeight)) return nullptr;
-        at = 13;
-        std::array<std::uint32_t, 256> globalTable{};
-        const bool hasGlobalTable = (bytes[10] & 0x80) != 0;
-        if (hasGlobalTable && !ReadTable(bytes[10], globalTable)) return nullptr;
-        int transparent = -1;
-        while (at < byteCount) {
-            const std::uint8_t block = bytes[at++];
-            if (block == 0x21) {  // extension: label, then sub-blocks
-                if (at >= byteCount) return nullptr;
-                const std::uint8_t label = bytes[at++];
-                // Graphic control: size 4, flags, delay (2), transparent index.
-                if (label == 0xF9 && at + 5 <= byteCount && bytes[at] >= 4) {
-                    transparent = (bytes[at + 1] & 1) ? bytes[at + 4] : -1;
-                }
-                std::vector<std::uint8_t> ignored;
-                if (!ReadSubBlocks(ignored)) return nullptr;
-            } else if (block == 0x2C) {
-                return DecodeImage(screenWidth, screenHeight, hasGlobalTable, globalTable,
-                                   transparent);
-            } else {
-                return nullptr;  // the trailer before any image, or a broken block structure
-            }
-        }
-        return nullptr;
-    }
-
-  private:
-    bool ReadTable(std::uint8_t flags, std::array<std::uint32_t, 256>& table) {
-        const std::size_t entries = std::size_t{2} << (flags & 7);
-        if (at + entries * 3 > byteCount) return false;
-        for (std::size_t i = 0; i < entries; ++i, at += 3) {
-            table[i] = (bytes[at] << 16) | (bytes[at + 1] << 8) | bytes[at + 2];
-        }
-        return true;
-    }
-
-    // Sub-blocks up to the empty one; false when the data ends first.
-    bool ReadSubBlocks(std::vector<std::uint8_t>& out) {
-        while (at < byteCount) {
-            const std::size_t length = bytes[at++];
-            if (length == 0) return true;
-            if (at + length > byteCount) return false;
-            out.insert(out.end(), bytes + at, bytes + at + length);
-            at += length;
-        }
-        return false;
-    }
-
-    BitmapHandle DecodeImage(int screenWidth, int screenHeight, bool hasGlobalTable,
-                             const std::array<std::uint32_t, 256>& globalTable, int transparent) {
-        if (at + 10 > byteCount) return nullptr;
-        const int left = ReadLe16(&bytes[at]), top = ReadLe16(&bytes[at + 2]);
-        const int width = ReadLe16(&bytes[at + 4]), height = ReadLe16(&bytes[at + 6]);
-        const std::uint8_t flags = bytes[at + 8];
-        at += 9;
-        if (!SizeFits(width, height)) return nullptr;
-        std::array<std::uint32_t, 256> localTable{};
-        const bool hasLocalTable = (flags & 0x80) != 0;
-        if (hasLocalTable && !ReadTable(flags, localTable)) return nullptr;
-        if (!hasLocalTable && !hasGlobalTable) return nullptr;
-        const auto& table = hasLocalTable ? localTable : globalTable;
-        if (at >= byteCount) return nullptr;
-        const int minCodeSize = bytes[at++];
-        if (minCodeSize < 2 || minCodeSize > 8) return nullptr;
-        std::vector<std::uint8_t> codes;
-        ReadSubBlocks(codes);  // a truncated image keeps the pixels it has
-        std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
-        const std::size_t decoded = Decompress(codes, minCodeSize, indices);
-        if (decoded == 0) return nullptr;
-
-        BitmapHandle bitmap = CreateBitmap(screenWidth, screenHeight);
-        if (bitmap == nullptr) return nullptr;
-        const bool interlaced = (flags & 0x40) != 0;
-        const RowWriter rows(*bitmap);
-        for (std::size_t i = 0; i < decoded; ++i) {
-            const int row = RowOf(static_cast<int>(i / width), height, interlaced);
-            const int x = left + static_cast<int>(i % width), y = top + row;
-            if (x >= screenWidth || y >= screenHeight || indices[i] == transparent) continue;
-            rows.Row(y)[x] = table[indices[i]];
-        }
-        return bitmap;
-    }
-
-    // Where the n-th stored row goes: interlaced images store rows 0, 8, 16..., then 4, 12...,
-    // then 2, 6..., then the odd rows.
-    static int RowOf(int n, int height, bool interlaced) {
-        if (!interlaced) return n;
-        static constexpr int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass) {
-            const int rows = (height - start[pass] + step[pass] - 1) / step[pass];
-            if (n < rows) return start[pass] + n * step[pass];
-            n -= std::max(rows, 0);
-        }
-        return height;
-    }
-
-    // Variable-length LZW codes, least significant bit first. Returns the number of indices
-    // written; corrupt codes end the image where they occur.
-    static std::size_t Decompress(const std::vector<std::uint8_t>& codes, int minCodeSize,
-                                  std::vector<std::uint8_t>& out) {
-        constexpr int maxCodes = 4096;
-        std::vector<std::int16_t> prefix(maxCodes, -1);
-        std::vector<std::uint8_t> suffix(maxCodes), first(maxCodes);
-        std::vector<std::uint8_t> string(maxCodes);
-        const int clear = 1 << minCodeSize, end = clear + 1;
-        for (int i = 0; i < clear; ++i) suffix[i] = first[i] = static_cast<std::uint8_t>(i);
-        int codeSize = minCodeSize + 1, next = clear + 2, previous = -1;
-        std::size_t written = 0, bit = 0;
-        const std::size_t bits = codes.size() * 8;
-        while (written < out.size() && bit + codeSize <= bits) {
-            int code = 0;
-            for (int k = 0; k < codeSize; ++k, ++bit) {
-                code |= ((codes[bit / 8] >> (bit % 8)) & 1) << k;
-            }
-            if (code == clear) {
-                codeSize = minCodeSize + 1;
-                next = clear + 2;
-                previous = -1;
-                continue;
-            }
-            if (code == end) break;
-            if (code > next || (code == next && previous < 0) || (previous < 0 && code > end))
-                break;
-            if (previous >= 0 && next < maxCodes) {
-                prefix[next] = static_cast<std::int16_t>(previous);
-                suffix[next] = first[code == next ? previous : code];
-                first[next] = first[previous];
-                ++next;
-                if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
-            } else if (code == next) {
-                break;  // a full table has no entry to make
-            }
-            int length = 0;
-            for (int c = code; c >= 0 && length < maxCodes; c = prefix[c])
-                string[length++] = suffix[c];
-            while (length > 0 && written < out.size()) out[written++] = string[--length];
-            previous = code;
-        }
-        return written;
-    }
-
-    const std::uint8_t* bytes;
-    std::size_t byteCount;
-    std::size_t at = 0;
-};
 
 // Width and height from a JPEG's frame header, found by walking its marker segments.
 bool JpegSize(const std::uint8_t* data, std::size_t size, long long& width, long long& height) {
@@ -348,6 +176,18 @@ bool JpegSize(const std::uint8_t* data, std::size_t size, long long& width, long
     return false;
 }
 
+// A JPEG file by SDL_image's JPEG reader, once its frame header gives a size that fits.
+BitmapHandle DecodeJpeg(const std::uint8_t* data, std::size_t size) {
+    long long width = 0, height = 0;
+    if (!JpegSize(data, size, width, height) || !ImageSizeFits(width, height)) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (stream == nullptr) return nullptr;
+    // The format's own decoder: the general loader would pick any format it finds in the bytes.
+    SDL_Surface* decoded = IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
+    return FromSurface(decoded);
+}
+
 }  // namespace
 
 BitmapHandle LoadBitmapFromFile(const std::filesystem::path& path) {
@@ -367,16 +207,9 @@ BitmapHandle LoadBitmapFromFile(const std::filesystem::path& path) {
 
 BitmapHandle DecodePicture(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size < 10 || size > maxImageFileBytes) return nullptr;
-    if (std::memcmp(data, "GIF", 3) == 0) return GifReader(data, size).Decode();
-    if (data[0] != 0xFF || data[1] != 0xD8) return nullptr;
-    long long width = 0, height = 0;
-    if (!JpegSize(data, size, width, height) || !SizeFits(width, height)) return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (stream == nullptr) return nullptr;
-    // The format's own decoder: the general loader would pick any format it finds in the bytes.
-    SDL_Surface* decoded = IMG_LoadJPG_RW(stream);
-    SDL_RWclose(stream);
-    return FromSurface(decoded);
+    if (std::memcmp(data, "GIF", 3) == 0) return DecodeGif(data, size);
+    if (data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size);
+    return nullptr;
 }
 
 }  // namespace platform

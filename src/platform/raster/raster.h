@@ -1,15 +1,15 @@
 // Bitmaps and the raster operations the game draws with: nearest-pixel stretch copies with the
-// copy, AND and OR operations, a black fill, and single-pixel access. Drawing goes through a
-// DeviceContext, which names where pixels land: a bitmap in memory, or pixels another part of the
-// platform holds (the window's visible pixels: see WindowContext in window.h).
+// copy, AND and OR operations, the scroll copy, a black fill, and single-pixel access. Drawing goes
+// through a DeviceContext, which names where pixels land: a bitmap in memory, or pixels another
+// part of the platform holds (the window's visible pixels: see WindowContext in window.h).
 //
 // Used by the host's back buffer and by the game's Canvas and Picture, on any thread; a bitmap is
 // not locked, callers keep one writer at a time, except for a bitmap shared with another part of
 // the platform (the window's pixels: see ShareWithWindow), whose lock every operation here takes.
 //
-// A bitmap's storage belongs to the raster core (this file's .cpp, raster_core.h and the scroll
-// pair): rows may wrap round and others may share the pixels, so everything else reaches them
-// through RowReader and RowWriter, which settle both once per use.
+// A bitmap's storage belongs to the raster core (raster.cpp, pixel_copy.cpp, the scroll pair and
+// their internal headers): rows may wrap round and others may share the pixels, so everything else
+// reaches them through RowReader and RowWriter, which settle both once per use.
 #pragma once
 
 #include <array>
@@ -51,7 +51,7 @@ class Bitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
-    // Rows run top to bottom from this stored row on, wrapping round: a whole copy scrolls a
+    // Rows run top to bottom from this stored row on, wrapping round: a scroll copy scrolls a
     // bitmap by moving it rather than the pixels.
     int firstRow = 0;
     // Who else holds on to these pixels (see raster_core.h), empty slots last. Added to while
@@ -162,10 +162,6 @@ void DeleteBitmap(BitmapHandle bitmap);
 // Bitmaps alive now; lets tests see that each is released exactly once.
 std::size_t LiveBitmapCount();
 
-// Whole copies between two bitmaps of one size, onto (0, y) of the other, that were made by moving
-// rows rather than pixels (the scrolling landscape's); for tests and benchmarks.
-std::uint64_t RowMovingCopyCount();
-
 // Copies the source rectangle onto the destination rectangle, picking the nearest source pixel
 // (no blending), clipped against both bitmaps. False when either side has no pixels, a size is 0 or
 // less, or rop is none of srcCopy, srcAnd and srcPaint.
@@ -182,6 +178,13 @@ bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& m
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop);
 bool BitBlt(const DeviceContext& destination, int x, int y, int width, int height,
             const DeviceContext& source, int sourceX, int sourceY, std::uint32_t rop);
+// All of source onto destination at (0, rowsDown) with srcCopy: the pixels and the result of that
+// BitBlt. Two bitmaps of one size scroll-copied into each other in turn, as a landscape scrolls
+// between a drawn and a clean picture of it, are served by moving the rows of the one copied into
+// rather than its pixels (see scroll_pair.cpp).
+bool ScrollCopy(const DeviceContext& destination, const DeviceContext& source, int rowsDown);
+// Scroll copies that were served so; for the platform's tests.
+std::uint64_t RowMovingCopyCount();
 void FillBlack(const DeviceContext& destination, int x, int y, int width, int height);
 // invalidColor outside the pixels.
 ColorRef GetPixel(const DeviceContext& context, int x, int y);

@@ -1,7 +1,7 @@
-// Inside the platform only: a bitmap's storage, for the raster core (raster.cpp and the scroll
-// pair), which keeps the rules of raster.h: rows wrap round from firstRow, and a bitmap others
-// share is touched only under their locks and written only through the write scope, which tells
-// them; and the interface of those who share one.
+// Inside the platform only: a bitmap's storage, for the raster core (raster.cpp, pixel_copy.cpp and
+// the scroll pair), which keeps the rules of raster.h: rows wrap round from firstRow, and a bitmap
+// others share is touched only under their locks and written only through the write scope, which
+// tells them; and the interface of those who share one.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,12 @@
-#include "platform/raster/scroll_pair.h"
+// The scroll copy (raster.h), and what makes it cheap: scrolling a picture by whole copies between
+// two bitmaps of one size without moving their pixels. The game keeps its landscape twice, drawn on
+// one and clean in the other, and every frame scroll-copies the clean one onto the other a few rows
+// down and back again; here such a copy moves the first row of the bitmap it lands in and copies
+// only the rectangles where the two pictures differ. The last two bitmaps scroll copies went
+// between are remembered, with every rectangle drawn into either since: the pair shares them (see
+// raster_core.h) and hears of every write but its own. Drawing on any thread, one writer per
+// bitmap.
+#include "platform/raster/raster.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,14 +14,16 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/raster/pixel_copy.h"
 #include "platform/raster/raster_core.h"
+#include "platform/raster/write_scope.h"
 
 namespace platform {
 
 namespace {
 
-// A frame draws far fewer rectangles than this; beyond it the pair is forgotten, and the next whole
-// copy is a plain one.
+// A frame draws far fewer rectangles than this; beyond it the pair is forgotten, and the next
+// scroll copy is a plain one.
 constexpr std::size_t maxDiffering = 256;
 
 std::atomic<std::uint64_t> rowMovingCopies{0};
@@ -119,26 +129,40 @@ class Pair final : public BitmapSharer {
 // Never freed: bitmaps of static lifetime are deleted after everything of this file would be.
 Pair& pair = *new Pair;
 
+// A copy the pair can serve: two bitmaps of one size, onto (0, y) with y from 0 to below the
+// height.
+bool Scrolls(const Bitmap& to, const Bitmap& from, int y) {
+    return &to != &from && to.Width() == from.Width() && to.Height() == from.Height() && y >= 0 &&
+           y < to.Height();
+}
+
 }  // namespace
 
-BitmapSharer& ScrollPair() {
-    return pair;
-}
-
-bool IsWholeCopy(const Bitmap& to, const Bitmap& from, int x, int y, int width, int height,
-                 int sourceX, int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) {
-    return rop == srcCopy && &to != &from && to.Width() == from.Width() &&
-           to.Height() == from.Height() && x == 0 && sourceX == 0 && sourceY == 0 &&
-           width == from.Width() && height == from.Height() && sourceWidth == width &&
-           sourceHeight == height && y >= 0 && y < to.Height();
-}
-
-bool ScrollCopy(Bitmap& to, Bitmap& from, int y) {
-    return pair.Copy(to, from, y);
-}
-
-void RememberCopy(Bitmap& to, Bitmap& from, int y) {
-    pair.RememberCopy(to, from, y);
+bool ScrollCopy(const DeviceContext& destination, const DeviceContext& source, int rowsDown) {
+    const SharerLock lock({destination, source});
+    Bitmap* to = Pixels(destination);
+    Bitmap* from = Pixels(source);
+    if (to == nullptr || from == nullptr) return false;
+    const int width = from->Width(), height = from->Height();
+    auto copy = [&] {
+        return Draw(*to, *from, 0, rowsDown, width, height, 0, 0, width, height, srcCopy);
+    };
+    if (destination.IsHolder() || source.IsHolder() || !Scrolls(*to, *from, rowsDown)) {
+        Write(*to, copy);
+        return true;
+    }
+    // The pair knows what it wrote.
+    Write(
+        *to,
+        [&] {
+            if (!pair.Copy(*to, *from, rowsDown)) {
+                copy();
+                pair.RememberCopy(*to, *from, rowsDown);
+            }
+            return WholeArea(width, height);
+        },
+        &pair);
+    return true;
 }
 
 std::uint64_t RowMovingCopyCount() {

@@ -1,5 +1,17 @@
-// Scrolling by whole copies must give exactly the pixels plain copies give, whatever is drawn into
-// either bitmap between them: checked against a model that copies every pixel.
+// Scroll copies must give exactly the pixels plain copies give, whatever is drawn into either
+// bitmap between them, plain whole copies among them: checked against a model that copies every
+// pixel.
+//
+// Each of these faults of the scroll pair, made on purpose, fails the model test:
+//   - the rows above the shift not kept as the copy leaves them, when rows move down;
+//   - those rows not counted as differing once the copy is remembered;
+//   - the differing rectangles copied in where they lie, not moved down with the rows;
+//   - a write into the leader counted where it lies, not where it shows in the follower;
+//   - the catch-up copy taking the differing rectangles without moving the rows first;
+//   - rows moved from a pair whose follower is still shifted;
+//   - rows moved for a scroll beyond half the height;
+//   - a bitmap known by its address alone, so that a new one made there is taken for it;
+//   - rectangles dropped, the pair not forgotten, when more were drawn than it keeps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,14 +62,15 @@ class ScrollFixture {
             }
         }
     }
-    // All of one picture onto the other, y rows down.
-    void CopyWhole(bool intoDrawn, int y) {
+    // All of one picture onto the other, y rows down: a scroll copy, or the same copy made plain.
+    void CopyWhole(bool intoDrawn, int y, bool plain = false) {
         Bitmap* to = intoDrawn ? drawn : clean;
         Bitmap* from = intoDrawn ? clean : drawn;
         Model& model = intoDrawn ? drawnModel : cleanModel;
         const Model source = intoDrawn ? cleanModel : drawnModel;
         ASSERT_TRUE(
-            platform::BitBlt(Dc(to), 0, y, width, height, Dc(from), 0, 0, platform::srcCopy));
+            plain ? platform::BitBlt(Dc(to), 0, y, width, height, Dc(from), 0, 0, platform::srcCopy)
+                  : platform::ScrollCopy(Dc(to), Dc(from), y));
         for (int row = y; row < height; ++row)
             for (int x = 0; x < width; ++x) model.At(x, row) = source.pixels[(row - y) * width + x];
     }
@@ -150,10 +163,15 @@ TEST(Scrolling, WholeCopiesGiveThePixelsOfPlainOnes) {
                                     platform::srcPaint);
                 break;
             case 3:
-                pictures.CopyWhole(false, pick(0, 2));
+                pictures.CopyWhole(false, pick(0, 2), pick(0, 1) == 1);
                 break;
             case 4:
                 pictures.Remake(pick(0, 1) == 1, 0x2000 + frame * 0x100);
+                break;
+            case 5:  // more pixels than the pair keeps rectangles for
+                for (int p = 0; p < 300; ++p)
+                    pictures.Paint(frame % 2 == 0, pick(0, width - 1), pick(0, height - 1),
+                                   0x300000 + p);
                 break;
         }
         pictures.CopyWhole(false, 0);

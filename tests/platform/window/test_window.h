@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <future>
 #include <string>
 #include <thread>
 
+#include "platform/display/whole_scale.h"
+#include "platform/raster/raster.h"
 #include "platform/window/window.h"
 #include "platform/window/window_state.h"
 
@@ -61,6 +64,35 @@ inline void PressKey(platform::WindowHandle window, SDL_Keycode key, Uint16 mod 
         platform::SendMessage(window, platform::wmUser, 0, 0);
     } while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0);
     platform::SendMessage(window, platform::wmUser, 0, 0);
+}
+
+// Pixels of the window's surface that are not picture (a colour reference for each of its
+// pictureWidth x pictureHeight pixels) enlarged and placed on black as placement says; -1 when the
+// surface is not surfaceWidth x surfaceHeight. Read on the window thread.
+template <class Picture>
+int WrongOnSurface(platform::WindowHandle window, int surfaceWidth, int surfaceHeight,
+                   const platform::WholeScale& placement, int pictureWidth, int pictureHeight,
+                   Picture picture) {
+    int wrong = 0;
+    platform::RunOnWindowThread(window, [&] {
+        const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+        if (surface == nullptr || surface->w != surfaceWidth || surface->h != surfaceHeight)
+            return platform::LResult(wrong = -1);
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                const int pictureX = (x - placement.left) / placement.factor;
+                const int pictureY = (y - placement.top) / placement.factor;
+                const bool inside = x >= placement.left && y >= placement.top &&
+                                    pictureX < pictureWidth && pictureY < pictureHeight;
+                wrong += platform::SwapRedBlue(row[x] & 0xFFFFFF) !=
+                         (inside ? picture(pictureX, pictureY) : 0u);
+            }
+        }
+        return platform::LResult(0);
+    });
+    return wrong;
 }
 
 // The ways to the screen a window test runs through, as VANTORBEL_PRESENTER chooses them: the

@@ -130,25 +130,18 @@ class WindowResizeOrderTest : public ::testing::TestWithParam<const char*> {
         return wrong;
     }
 
+    // Fullscreen, none.
     int WrongOnSurface() {
-        int wrong = 0;
+        int factor = 0;
         RunOnWindowThread(window, [&] {
-            if (window->fullscreen.IsOn()) return LResult(0);
-            const int factor = window->geometry.factor;
-            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
-            if (surface == nullptr || surface->w != model.clientWidth * factor ||
-                surface->h != model.clientHeight * factor)
-                return LResult(wrong = -1);
-            for (int y = 0; y < surface->h; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(
-                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-                for (int x = 0; x < surface->w; ++x)
-                    wrong += SwapRedBlue(row[x] & 0xFFFFFF) !=
-                             model.window[std::size_t(y / factor) * width + x / factor];
-            }
+            factor = window->fullscreen.IsOn() ? 0 : window->geometry.factor;
             return LResult(0);
         });
-        return wrong;
+        if (factor == 0) return 0;
+        return testing_support::WrongOnSurface(
+            window, model.clientWidth * factor, model.clientHeight * factor,
+            WholeScale{factor, 0, 0}, model.clientWidth, model.clientHeight,
+            [&](int x, int y) { return model.window[std::size_t(y) * width + x]; });
     }
 
     bool SwitchSettled() {

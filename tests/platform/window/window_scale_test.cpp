@@ -93,20 +93,7 @@ class WindowScaleTest : public ::testing::TestWithParam<const char*> {
 
     // Pixels of the window surface that are not the picture enlarged factor times.
     int WrongOnSurface(int factor) {
-        int wrong = 0;
-        RunOnWindowThread(window, [&] {
-            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
-            if (surface == nullptr || surface->w != width * factor || surface->h != height * factor)
-                return LResult(wrong = -1);
-            for (int y = 0; y < surface->h; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(
-                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-                for (int x = 0; x < surface->w; ++x)
-                    wrong += (row[x] & 0xFFFFFF) != SwapRedBlue(Numbered(x / factor, y / factor));
-            }
-            return LResult(0);
-        });
-        return wrong;
+        return WrongOnSurface(width * factor, height * factor, WholeScale{factor, 0, 0});
     }
 
     // The game's writes of the settings file (and of screenshots) are over.
@@ -116,26 +103,8 @@ class WindowScaleTest : public ::testing::TestWithParam<const char*> {
 
     // Pixels of a surface of the size given that are not the picture placed there on black.
     int WrongOnSurface(int surfaceWidth, int surfaceHeight, const WholeScale& placement) {
-        int wrong = 0;
-        RunOnWindowThread(window, [&] {
-            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
-            if (surface == nullptr || surface->w != surfaceWidth || surface->h != surfaceHeight)
-                return LResult(wrong = -1);
-            for (int y = 0; y < surface->h; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(
-                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-                for (int x = 0; x < surface->w; ++x) {
-                    const int pictureX = (x - placement.left) / placement.factor;
-                    const int pictureY = (y - placement.top) / placement.factor;
-                    const bool inside = x >= placement.left && y >= placement.top &&
-                                        pictureX < width && pictureY < height;
-                    wrong += (row[x] & 0xFFFFFF) !=
-                             (inside ? SwapRedBlue(Numbered(pictureX, pictureY)) : 0u);
-                }
-            }
-            return LResult(0);
-        });
-        return wrong;
+        return testing_support::WrongOnSurface(window, surfaceWidth, surfaceHeight, placement,
+                                               width, height, Numbered);
     }
 
     bool ShowsAt(int factor) {
