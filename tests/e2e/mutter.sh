@@ -138,13 +138,14 @@ unset DISPLAY XAUTHORITY
 # on surfaces of their own).
 protocol() { grep -o -E "$1" "$GAME_WORKDIR/game.out"; }
 last_buffer() {
-    awk '/ -> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ { s = $NF; sub(/\)$/, "", s); own = s }
-        / -> wl_shm_pool@[0-9]+\.create_buffer\(/ {
+    awk '/ -> xdg_wm_base[@#][0-9]+\.get_xdg_surface\(/ { s = $NF; sub(/\)$/, "", s); own = s }
+        / -> wl_shm_pool[@#][0-9]+\.create_buffer\(/ {
             split(substr($0, index($0, "(") + 1), a, ", "); sub(/^new id /, "", a[1])
             size[a[1]] = a[3] "x" a[4]
         }
-        / -> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
-            surface = $3; sub(/\.attach.*/, "", surface)
+        / -> wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ {
+            # by name, not field: the timestamp before it is padded to a width, so a blank may split it
+            match($0, /wl_surface[@#][0-9]+\.attach/); surface = substr($0, RSTART, RLENGTH - 7)
             buffer = substr($0, index($0, "(") + 1); sub(/,.*/, "", buffer)
             if (surface == own) shown = size[buffer]
         }
