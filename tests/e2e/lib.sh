@@ -53,6 +53,17 @@ e2e_init() {
     trap 'exit 130' INT TERM
 }
 
+# need_strace: strace, able to trace. qemu-user emulates no ptrace, so a test that traces skips
+# there; any other failure to trace fails the test.
+need_strace() {
+    command -v strace >/dev/null || e2e_fail "strace is not installed"
+    local out
+    out=$(LC_ALL=C strace -o /dev/null true 2>&1) && return 0
+    [[ $out == *"PTRACE_TRACEME"*"Function not implemented"* ]] &&
+        e2e_skip "ptrace does not exist here (as under qemu-user): strace cannot trace"
+    e2e_fail "strace cannot trace: $out"
+}
+
 # thread_states PID: each of its threads' name, state and what it waits for in the kernel, for the
 # message of a test that finds the game stuck.
 thread_states() {
