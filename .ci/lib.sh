@@ -11,7 +11,7 @@ part() {
     (set -e; "$@")
     status=$?
     set -e
-    line=$(printf '%-56s %5d s' "$name" $((SECONDS - start)))
+    line=$(printf '%-64s %5d s' "$name" $((SECONDS - start)))
     ((status == 0)) || line+="  FAILED (status $status)"
     echo "== $line"
     [[ -z ${CI_TIMINGS:-} ]] || echo "$line" >>"$CI_TIMINGS"

@@ -12,7 +12,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-command -v strace >/dev/null || e2e_fail "strace is not installed"
+need_strace
 
 # Permissions are what this test is about, and they do not stop root: root hands the play to the
 # user nobody (made when missing); anyone else plays as themselves.

@@ -7,6 +7,7 @@
 E2E_PIDS=()
 E2E_DIR=""
 XVFB_PID=""
+E2E_SHELL=""  # the test's own shell, the one that cleans up
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -19,7 +20,10 @@ e2e_skip() {
     exit 77
 }
 
+# A subshell can run the test's traps: one that a signal reaches before it has set its own runs
+# the test's TERM trap and then this, its EXIT trap. Only the test's own shell cleans up.
 e2e_cleanup() {
+    [[ $BASHPID == "$E2E_SHELL" ]] || return 0
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     [[ -n "$XVFB_PID" ]] && kill -TERM "$XVFB_PID" 2>/dev/null
@@ -41,6 +45,7 @@ e2e_init() {
     [[ -x "$X11TOOL" ]] || e2e_fail "no x11tool at $X11TOOL (build the x11tool target)"
     [[ -x "$PICTOOL" ]] || e2e_fail "no pictool at $PICTOOL (build the pictool target)"
     E2E_DIR=$(mktemp -d)
+    E2E_SHELL=$BASHPID
     # A home of the test's own: no player's settings reach the game, and its files stay here.
     export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
     mkdir -p "$HOME"
@@ -52,6 +57,17 @@ e2e_init() {
     echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
+}
+
+# need_strace: strace, able to trace. qemu-user emulates no ptrace, so a test that traces skips
+# there; any other failure to trace fails the test.
+need_strace() {
+    command -v strace >/dev/null || e2e_fail "strace is not installed"
+    local out
+    out=$(LC_ALL=C strace -o /dev/null true 2>&1) && return 0
+    [[ $out == *"PTRACE_TRACEME"*"Function not implemented"* ]] &&
+        e2e_skip "ptrace does not exist here (as under qemu-user): strace cannot trace"
+    e2e_fail "strace cannot trace: $out"
 }
 
 # thread_states PID: each of its threads' name, state and what it waits for in the kernel, for the

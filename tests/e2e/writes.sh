@@ -10,7 +10,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-command -v strace >/dev/null || e2e_fail "strace is not installed"
+need_strace
 start_xvfb
 
 workdir=$(realpath "$(make_workdir)")
