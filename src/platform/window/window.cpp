@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/background_writes.h"
 #include "platform/display/wayland_scale.h"
+#include "platform/player/background_writes.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/window_state.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/display/screenshot.h"
+#include "platform/player/screenshot.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -37,7 +37,7 @@ constexpr DisplayKey displayKeys[] = {
 void TakeScreenshot(WindowState* window) {
     PixelBuffer picture;
     WindowPixelsLock(&window->pixels)->CopyPictureTo(picture);
-    SaveScreenshot(std::move(picture));
+    SaveScreenshot(picture.width, picture.height, std::move(picture.pixels));
 }
 
 }  // namespace

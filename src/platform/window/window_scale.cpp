@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display/display_settings.h"
 #include "platform/display/window_factor.h"
+#include "platform/player/display_settings.h"
 #include "platform/window/window_state.h"
 
 namespace platform {

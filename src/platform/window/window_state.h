@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/display/display_settings.h"
 #include "platform/display/presenter.h"
 #include "platform/display/window_pixels.h"
+#include "platform/player/display_settings.h"
 #include "platform/window/window.h"
 #include "platform/window/window_drawing.h"
 #include "platform/window/window_fullscreen.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/background_writes.h"
 #include "platform/display/window_pixels.h"
+#include "platform/player/background_writes.h"
 #include "platform/raster/raster.h"
 #include "platform/window/window.h"
 #include "platform/window/window_state.h"
