@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display/window_factor.h"
 #include "platform/player/display_settings.h"
+#include "platform/window/window_factor.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -94,7 +94,7 @@ void FollowRescale(WindowState* window) {
     if (!window->presenter->TakeRescaled(window->sdl)) return;
     if (!window->hiddenUntilRestored && window->factorOnceShown == 0 &&
         !window->fullscreen.IsOn()) {
-        const int factor = StepWindowFactor(window->kept.windowFactor, 0, LargestFactor(window));
+        const int factor = FittingWindowFactor(window->kept.windowFactor, LargestFactor(window));
         if (factor != window->geometry.factor) return SetFactor(window, factor);
     }
     ChoosePresenter(window);
@@ -144,7 +144,7 @@ void RestoreDisplayChoice(WindowHandle window) {
     const DisplayChoice choice = LoadDisplaySettings(DisplaySettingsPath());
     RunOnWindowThread(window, [window, choice] {
         window->kept = choice;
-        const int factor = StepWindowFactor(choice.windowFactor, 0, LargestFactor(window));
+        const int factor = FittingWindowFactor(choice.windowFactor, LargestFactor(window));
         const bool fullscreen = window->fullscreen.IsOn();
         if (factor != window->geometry.factor && !fullscreen) {
             if (window->hiddenUntilRestored)
