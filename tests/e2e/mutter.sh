@@ -144,7 +144,8 @@ last_buffer() {
             size[a[1]] = a[3] "x" a[4]
         }
         / -> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
-            surface = $3; sub(/\.attach.*/, "", surface)
+            # Named after the timestamp, which libwayland pads to a width that varies with the clock.
+            surface = $0; sub(/.* -> /, "", surface); sub(/\.attach.*/, "", surface)
             buffer = substr($0, index($0, "(") + 1); sub(/,.*/, "", buffer)
             if (surface == own) shown = size[buffer]
         }
