@@ -1,5 +1,7 @@
 // The display keys, handled by the window before the game could see them. A new key is one more
 // line of the table.
+#include "platform/window/window_keys.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "platform/player/screenshot.h"
+#include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
 
 namespace platform {

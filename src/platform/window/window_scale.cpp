@@ -1,3 +1,5 @@
+#include "platform/window/window_scale.h"
+
 #include <SDL.h>
 
 #include <optional>
@@ -6,6 +8,9 @@
 
 #include "platform/player/display_settings.h"
 #include "platform/window/window_factor.h"
+#include "platform/window/window_outer_size.h"
+#include "platform/window/window_present.h"
+#include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -119,15 +124,15 @@ ShownLayout LayoutOf(const WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
     int pointWidth = 0, pointHeight = 0;
     SDL_GetWindowSize(window->sdl, &pointWidth, &pointHeight);
-    return ShownLayout{geometry.factor,
-                       window->fullscreen.IsOn(),
-                       window->limitsSize,
-                       geometry.client.width,
-                       geometry.client.height,
-                       geometry.playfieldWidth,
-                       geometry.playfieldHeight,
-                       pointWidth,
-                       pointHeight};
+    return ShownLayout{.factor = geometry.factor,
+                       .fullscreen = window->fullscreen.IsOn(),
+                       .keepsOwnSize = window->limitsSize,
+                       .clientWidth = geometry.client.width,
+                       .clientHeight = geometry.client.height,
+                       .playfieldWidth = geometry.playfieldWidth,
+                       .playfieldHeight = geometry.playfieldHeight,
+                       .pointWidth = pointWidth,
+                       .pointHeight = pointHeight};
 }
 
 void SetWindowPlayfield(WindowHandle window, int width, int height) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/window/window.h"
+#include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 
 namespace testing_support {
