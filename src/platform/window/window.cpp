@@ -20,6 +20,7 @@
 #include "platform/window/video_driver.h"
 #include "platform/window/window_drawing.h"
 #include "platform/window/window_events.h"
+#include "platform/window/window_fullscreen.h"
 #include "platform/window/window_outer_size.h"
 #include "platform/window/window_present.h"
 #include "platform/window/window_requests.h"

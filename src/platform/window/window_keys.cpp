@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/player/screenshot.h"
+#include "platform/window/window_fullscreen.h"
 #include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/window/window_drawing.h"
+#include "platform/window/window_fullscreen.h"
 #include "platform/window/window_manager.h"
 #include "platform/window/window_present.h"
 #include "platform/window/window_requests.h"

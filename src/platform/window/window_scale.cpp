@@ -8,6 +8,7 @@
 
 #include "platform/player/display_settings.h"
 #include "platform/window/window_factor.h"
+#include "platform/window/window_fullscreen.h"
 #include "platform/window/window_outer_size.h"
 #include "platform/window/window_present.h"
 #include "platform/window/window_requests.h"
