@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/display/screenshot.h"
 #include "platform/display/whole_scale.h"
 #include "platform/display/window_pixels.h"
+#include "platform/player/screenshot.h"
 #include "platform/raster/raster_core.h"
 #include "platform/window/window.h"
 #include "platform/window/window_drawing.h"

@@ -2,7 +2,7 @@
 # The one-way layering of the game's code, checked on every file:
 #   src/game -> src/combat -> src/gfx -> src/host -> src/platform
 # and inside the platform, its parts (a folder each):
-#   audio -> window -> display -> raster -> system
+#   audio -> window -> display -> player -> raster -> system
 # A file of a layer or part (under src/ or its mirror under tests/) includes no header of a layer
 # or part above its own; SDL is included only by the platform, its tests (they plug in SDL's
 # virtual pads) and the minimal program the benchmarks measure the game against; a header private
@@ -16,7 +16,7 @@ marker=$2
 cd "$root"
 
 declare -A rank=([platform]=0 [host]=1 [gfx]=2 [combat]=3 [game]=4)
-declare -A partRank=([system]=0 [raster]=1 [display]=2 [window]=3 [audio]=4)
+declare -A partRank=([system]=0 [raster]=1 [player]=2 [display]=3 [window]=4 [audio]=5)
 
 private=()
 for header in src/platform/*/*.h; do

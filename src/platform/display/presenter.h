@@ -1,5 +1,5 @@
 // Inside the platform only: the ways a frame reaches the screen, one kind of presenter each. A
-// window has one presenter at a time, chosen by ChoosePresenter (window_state.h); each kind keeps
+// window has one presenter at a time, chosen by ChoosePresenter (window_present.h); each kind keeps
 // the buffers it needs and the one placement of the client area on the window, which the mouse
 // reads too.
 #pragma once

@@ -1,22 +1,13 @@
 // Inside the platform only: the window's pixels, every rule of them in this one place.
 //
-// A frame's path in play, from RenderFrame to the screen:
-//
-//   game thread                                     window thread (Present, every frame)
-//   -----------                                     -------------------------------------
-//   frame bitmap --scroll pair--> backdrop bitmap
-//   frame bitmap --PutToScreen, bound: StretchBltMirrored-->
-//                 back buffer (the mirror; the window lends it the frame's area)
-//                                                   visible outside the lent area, and the
-//                                                   mirror inside it, what changed only
-//                                                     --> SDL window surface --> screen
-//                                                   fullscreen or a window factor above 1:
-//                                                     what changed into the enlarging
-//                                                     presenter's picture under the lock,
-//                                                     enlarged after it; a surface of another
-//                                                     format or SDL's renderer: the whole into
-//                                                     the presenter's own copy, converted or
-//                                                     drawn through a texture after it
+// A frame's path in play, from RenderFrame to the screen: on the game thread the frame bitmap
+// scrolls with the backdrop bitmap through the scroll pair, then goes into the back buffer
+// (PutToScreen, bound to StretchBltMirrored), the window's mirror, which the window lends the
+// frame's area. On the window thread every present copies what changed, from `visible` outside
+// the lent area and from the mirror inside it: at 1 into SDL's window surface; in fullscreen or
+// at a window factor above 1 into the enlarging presenter's picture under the lock, enlarged
+// after it; for a surface of another format or SDL's renderer, the whole into the presenter's own
+// copy, converted or drawn through a texture after it.
 //
 // Where a client pixel's truth is, the states:
 //   own    `visible` holds what the window shows.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/window/window_state.h"
+#include "platform/window/video_driver.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-// The modal error box of the bitmap library's failures. Blocks the calling thread until dismissed
-// (at once where no box can be shown); the text also goes to standard error, so that a failure is
-// visible on a headless run.
+// The modal error box: the bitmap library's failures, a game that cannot start, a window that
+// cannot show its picture. Blocks the calling thread until dismissed (at once where no box can be
+// shown); the text also goes to standard error, so that a failure is visible on a headless run.
 #pragma once
 
 #include <string>

@@ -14,9 +14,17 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/background_writes.h"
 #include "platform/display/wayland_scale.h"
+#include "platform/player/background_writes.h"
 #include "platform/window/gamepad.h"
+#include "platform/window/video_driver.h"
+#include "platform/window/window_drawing.h"
+#include "platform/window/window_events.h"
+#include "platform/window/window_fullscreen.h"
+#include "platform/window/window_outer_size.h"
+#include "platform/window/window_present.h"
+#include "platform/window/window_requests.h"
+#include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
 
 namespace platform {

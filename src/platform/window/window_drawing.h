@@ -10,5 +10,7 @@ namespace platform {
 // The window's pixels as Resolve finds the window (a null handle stands for the main window);
 // null without one.
 WindowPixels* PixelsOf(WindowHandle window);
+// The next present sends the whole client area.
+void ChangeWhole(WindowState* window);
 
 }  // namespace platform

@@ -1,6 +1,9 @@
+#include "platform/window/window_frame_hints.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 
 namespace platform {

@@ -93,4 +93,18 @@ class FullscreenSwitch {
     WindowPlace windowed;
 };
 
+struct WindowState;
+
+// window_fullscreen.cpp: switches the window between its window and fullscreen.
+void ToggleFullscreen(WindowState* window);
+// Makes a switch kept for later once it is due. Returns how long the message loop may wait
+// before it must come back for one.
+int FollowFullscreenToggle(WindowState* window);
+// The last run's fullscreen, made once the window manager has framed the new window (the game's
+// client area is the framed one) or after a short wait; FollowFraming says it has.
+void RestoreFullscreenOnceFramed(WindowState* window);
+void FollowFraming(WindowState* window);
+// Placing the window returns it from fullscreen first.
+void LeaveFullscreen(WindowState* window);
+
 }  // namespace platform

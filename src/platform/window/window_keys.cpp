@@ -1,12 +1,16 @@
 // The display keys, handled by the window before the game could see them. A new key is one more
 // line of the table.
+#include "platform/window/window_keys.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "platform/display/screenshot.h"
+#include "platform/player/screenshot.h"
+#include "platform/window/window_fullscreen.h"
+#include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -37,7 +41,7 @@ constexpr DisplayKey displayKeys[] = {
 void TakeScreenshot(WindowState* window) {
     PixelBuffer picture;
     WindowPixelsLock(&window->pixels)->CopyPictureTo(picture);
-    SaveScreenshot(std::move(picture));
+    SaveScreenshot(picture.width, picture.height, std::move(picture.pixels));
 }
 
 }  // namespace

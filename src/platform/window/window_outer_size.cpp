@@ -1,7 +1,15 @@
+#include "platform/window/window_outer_size.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 
+#include "platform/window/window_drawing.h"
+#include "platform/window/window_fullscreen.h"
+#include "platform/window/window_manager.h"
+#include "platform/window/window_present.h"
+#include "platform/window/window_requests.h"
+#include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -55,7 +63,7 @@ void KeepOwnSize(WindowState* window) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
     if (width == own.width * factor && height == own.height * factor) return;
-    if (WindowManagerRuns(window)) return;  // its word on the size goes
+    if (WindowManagerRuns(window->sdl)) return;  // its word on the size goes
     SDL_SetWindowSize(window->sdl, own.width * factor, own.height * factor);
 }
 

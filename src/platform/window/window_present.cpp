@@ -1,12 +1,16 @@
+#include "platform/window/window_present.h"
+
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/window/messagebox.h"
+#include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -115,6 +119,21 @@ void ChoosePresenter(WindowState* window) {
     int width = 0, height = 0;
     window->presenter->SizeInPixels(window->sdl, width, height);
     window->presenter->Place(layout, width, height);
+}
+
+void ToClientPoint(const WindowState* window, int& x, int& y) {
+    // The placement is in the window's pixels, which on a scaled Wayland output are not the
+    // points the mouse is told in.
+    int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+    window->presenter->SizeInPoints(window->sdl, width, height);
+    window->presenter->SizeInPixels(window->sdl, pixelWidth, pixelHeight);
+    if (width > 0 && height > 0) {
+        x = static_cast<int>(std::int64_t(x) * pixelWidth / width);
+        y = static_cast<int>(std::int64_t(y) * pixelHeight / height);
+    }
+    const WholeScale& placement = window->presenter->Placement();
+    x = (x - placement.left) / placement.factor;
+    y = (y - placement.top) / placement.factor;
 }
 
 }  // namespace platform

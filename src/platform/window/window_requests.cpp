@@ -1,3 +1,5 @@
+#include "platform/window/window_requests.h"
+
 #include <SDL.h>
 
 #include <atomic>

@@ -1,11 +1,17 @@
+#include "platform/window/window_scale.h"
+
 #include <SDL.h>
 
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/display/display_settings.h"
-#include "platform/display/window_factor.h"
+#include "platform/player/display_settings.h"
+#include "platform/window/window_factor.h"
+#include "platform/window/window_fullscreen.h"
+#include "platform/window/window_outer_size.h"
+#include "platform/window/window_present.h"
+#include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -94,7 +100,7 @@ void FollowRescale(WindowState* window) {
     if (!window->presenter->TakeRescaled(window->sdl)) return;
     if (!window->hiddenUntilRestored && window->factorOnceShown == 0 &&
         !window->fullscreen.IsOn()) {
-        const int factor = StepWindowFactor(window->kept.windowFactor, 0, LargestFactor(window));
+        const int factor = FittingWindowFactor(window->kept.windowFactor, LargestFactor(window));
         if (factor != window->geometry.factor) return SetFactor(window, factor);
     }
     ChoosePresenter(window);
@@ -119,15 +125,15 @@ ShownLayout LayoutOf(const WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
     int pointWidth = 0, pointHeight = 0;
     SDL_GetWindowSize(window->sdl, &pointWidth, &pointHeight);
-    return ShownLayout{geometry.factor,
-                       window->fullscreen.IsOn(),
-                       window->limitsSize,
-                       geometry.client.width,
-                       geometry.client.height,
-                       geometry.playfieldWidth,
-                       geometry.playfieldHeight,
-                       pointWidth,
-                       pointHeight};
+    return ShownLayout{.factor = geometry.factor,
+                       .fullscreen = window->fullscreen.IsOn(),
+                       .keepsOwnSize = window->limitsSize,
+                       .clientWidth = geometry.client.width,
+                       .clientHeight = geometry.client.height,
+                       .playfieldWidth = geometry.playfieldWidth,
+                       .playfieldHeight = geometry.playfieldHeight,
+                       .pointWidth = pointWidth,
+                       .pointHeight = pointHeight};
 }
 
 void SetWindowPlayfield(WindowHandle window, int width, int height) {
@@ -144,7 +150,7 @@ void RestoreDisplayChoice(WindowHandle window) {
     const DisplayChoice choice = LoadDisplaySettings(DisplaySettingsPath());
     RunOnWindowThread(window, [window, choice] {
         window->kept = choice;
-        const int factor = StepWindowFactor(choice.windowFactor, 0, LargestFactor(window));
+        const int factor = FittingWindowFactor(choice.windowFactor, LargestFactor(window));
         const bool fullscreen = window->fullscreen.IsOn();
         if (factor != window->geometry.factor && !fullscreen) {
             if (window->hiddenUntilRestored)

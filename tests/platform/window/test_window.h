@@ -14,6 +14,7 @@
 #include "platform/display/whole_scale.h"
 #include "platform/raster/raster.h"
 #include "platform/window/window.h"
+#include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 
 namespace testing_support {

@@ -15,6 +15,8 @@
 #include "platform/display/window_pixels.h"
 #include "platform/raster/raster.h"
 #include "platform/window/window.h"
+#include "platform/window/window_drawing.h"
+#include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 #include "support/test_support.h"
 #include "test_window.h"

@@ -8,8 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/display/pixel_buffer.h"
+#include <vector>
 
 namespace platform {
 
@@ -37,8 +36,8 @@ int CreateScreenshotFile(const std::filesystem::path& folder, const std::tm& loc
 // for the encoding; any thread.
 bool WriteScreenshot(const std::uint32_t* pixels, int width, int height,
                      const std::filesystem::path& folder, const std::tm& localTime);
-// The player's F12: the picture written off the calling thread (see background_writes.h), named
-// by the time now, into PicturesDir().
-void SaveScreenshot(PixelBuffer picture);
+// The player's F12: the picture (as WriteScreenshot takes it) written off the calling thread (see
+// background_writes.h), named by the time now, into PicturesDir().
+void SaveScreenshot(int width, int height, std::vector<std::uint32_t> pixels);
 
 }  // namespace platform

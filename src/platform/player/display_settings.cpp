@@ -1,15 +1,13 @@
-#include "platform/display/display_settings.h"
+#include "platform/player/display_settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
+#include "platform/player/file_writes.h"
 #include "platform/system/complaints.h"
 #include "platform/system/files.h"
 
@@ -80,26 +78,6 @@ bool ForEachSetting(std::string_view text, Take take) {
     return true;
 }
 
-void Complain(const std::filesystem::path& path, const char* what) {
-    std::fprintf(stderr, "vantorbel: %s: %s\n", path.c_str(), what);
-}
-
-// Each kind of failure is said once a run, however often the player presses a key that saves.
-void ComplainOnce(const std::filesystem::path& path, const std::string& what) {
-    const std::string line = "vantorbel: " + path.string() + ": " + what;
-    ComplainOncePerRun(line, line);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The file a chain of links ends at (which need not exist yet), or path itself where it is no
 // link; nothing, after saying why, where the chain cannot be followed.
 std::optional<std::filesystem::path> LinkTarget(std::filesystem::path path) {
@@ -108,32 +86,20 @@ std::optional<std::filesystem::path> LinkTarget(std::filesystem::path path) {
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
         const std::filesystem::path target = std::filesystem::read_symlink(path, error);
         if (error) {
-            ComplainOnce(path, "the link cannot be followed: " + error.message());
+            ComplainOnce(path.string(), "the link cannot be followed: " + error.message());
             return std::nullopt;
         }
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
-    ComplainOnce(path, std::strerror(ELOOP));
+    ComplainOnce(path.string(), std::strerror(ELOOP));
     return std::nullopt;
 }
 
-// Written whole beside the file with the mode given, then renamed over it: a crash leaves the old
-// file or the new.
-bool ReplaceFile(const std::filesystem::path& path, std::string_view text, mode_t mode) {
-    std::string temporary = path.string() + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        ComplainOnce(path, std::strerror(errno));
-        return false;
-    }
-    const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    const int writeError = errno;
-    if (close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ComplainOnce(path, std::strerror(written ? errno : writeError));
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+// The file replaced by the new text; the choice is kept or the failure said.
+bool Replace(const std::filesystem::path& path, std::string_view text, mode_t mode) {
+    const int error = ReplaceFile(path, text, mode);
+    if (error != 0) ComplainOnce(path.string(), std::strerror(error));
+    return error == 0;
 }
 
 }  // namespace
@@ -213,12 +179,12 @@ DisplayChoice LoadDisplaySettings(const std::filesystem::path& path) {
     if (path.empty() || !std::filesystem::exists(path, error)) return {};
     const std::optional<std::string> text = ReadWholeFile(path, maxDisplaySettingsBytes);
     if (!text) {
-        Complain(path, "cannot be read; the game starts in a window at its own size");
+        Complain(path.string(), "cannot be read; the game starts in a window at its own size");
         return {};
     }
     const std::optional<DisplayChoice> choice = ParseDisplaySettings(*text);
     if (!choice) {
-        Complain(path, "not understood; the game starts in a window at its own size");
+        Complain(path.string(), "not understood; the game starts in a window at its own size");
         return {};
     }
     return *choice;
@@ -233,7 +199,7 @@ bool SaveDisplaySettings(const std::filesystem::path& path, const DisplayChoice&
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
-        ComplainOnce(path.parent_path(), "cannot be made: " + error.message());
+        ComplainOnce(path.parent_path().string(), "cannot be made: " + error.message());
         return false;
     }
     const std::optional<std::filesystem::path> target = LinkTarget(path);
@@ -241,28 +207,30 @@ bool SaveDisplaySettings(const std::filesystem::path& path, const DisplayChoice&
     struct stat old {};
     if (stat(target->c_str(), &old) != 0) {
         if (errno == ENOENT)  // the player's alone, as a new file of mkostemp's
-            return ReplaceFile(*target, FormatDisplaySettings(choice), S_IRUSR | S_IWUSR);
-        ComplainOnce(*target, std::strerror(errno));
+            return Replace(*target, FormatDisplaySettings(choice), S_IRUSR | S_IWUSR);
+        ComplainOnce(target->string(), std::strerror(errno));
         return false;
     }
     const std::optional<std::string> text = ReadWholeFile(*target, maxDisplaySettingsBytes);
     if (!text) {
-        ComplainOnce(*target, "cannot be read, so left as it is: the display choice is not kept");
+        ComplainOnce(target->string(),
+                     "cannot be read, so left as it is: the display choice is not kept");
         return false;
     }
     const std::optional<std::string> edited = EditDisplaySettings(*text, choice);
     if (!edited) {
-        ComplainOnce(*target,
+        ComplainOnce(target->string(),
                      "not understood, so left as it is rather than lose what it holds: the "
                      "display choice is not kept");
         return false;
     }
     if (*edited == *text) return true;
     if ((old.st_mode & S_IWUSR) == 0) {
-        ComplainOnce(*target, "read-only, so left as it is: the display choice is not kept");
+        ComplainOnce(target->string(),
+                     "read-only, so left as it is: the display choice is not kept");
         return false;
     }
-    return ReplaceFile(*target, *edited, old.st_mode & 0777);
+    return Replace(*target, *edited, old.st_mode & 0777);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/display/background_writes.h"
+#include "platform/player/background_writes.h"
 
 #include <chrono>
 #include <condition_variable>

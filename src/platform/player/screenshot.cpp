@@ -1,4 +1,4 @@
-#include "platform/display/screenshot.h"
+#include "platform/player/screenshot.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display/background_writes.h"
+#include "platform/player/background_writes.h"
+#include "platform/player/file_writes.h"
 #include "platform/system/complaints.h"
 #include "platform/system/files.h"
 
@@ -61,9 +62,8 @@ std::optional<std::filesystem::path> PicturesDirOfLine(std::string_view line,
 }
 
 // Each kind of failure once a run: a folder that cannot take the screenshot refuses every press.
-void Complain(const std::filesystem::path& where, const std::string& what) {
-    const std::string line = "vantorbel: no screenshot in " + where.string() + ": " + what;
-    ComplainOncePerRun(line, line);
+void ComplainNoScreenshot(const std::filesystem::path& where, const std::string& what) {
+    ComplainOnce("no screenshot in " + where.string(), what);
 }
 
 std::string ErrorText(int error) {
@@ -155,17 +155,7 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const std::uint32_t* pixels, 
 // All of bytes into the open file, which is closed; 0, or the error number of the write or the
 // close that failed.
 int WriteAndClose(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) {
-            error = errno;
-            break;
-        }
-        done += std::size_t(written);
-    }
+    int error = WriteWhole(fd, bytes.data(), bytes.size());
     // Closing can report a write that failed late, as on a network folder.
     if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     return error;
@@ -231,36 +221,36 @@ int CreateScreenshotFile(const std::filesystem::path& folder, const std::tm& loc
 bool WriteScreenshot(const std::uint32_t* pixels, int width, int height,
                      const std::filesystem::path& folder, const std::tm& localTime) {
     if (folder.empty()) {
-        Complain("the pictures folder", "no HOME");
+        ComplainNoScreenshot("the pictures folder", "no HOME");
         return false;
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        Complain(folder, error.message());
+        ComplainNoScreenshot(folder, error.message());
         return false;
     }
     std::filesystem::path path;
     const int fd = CreateScreenshotFile(folder, localTime, path);
     if (fd < 0) {
-        Complain(folder, ErrorText(errno));
+        ComplainNoScreenshot(folder, ErrorText(errno));
         return false;
     }
     if (const std::string failure = WritePng(fd, pixels, width, height); !failure.empty()) {
         unlink(path.c_str());  // no part of a picture is left behind
-        Complain(folder, failure);
+        ComplainNoScreenshot(folder, failure);
         return false;
     }
     return true;
 }
 
-void SaveScreenshot(PixelBuffer picture) {
-    if (picture.pixels.empty()) return;
+void SaveScreenshot(int width, int height, std::vector<std::uint32_t> pixels) {
+    if (pixels.empty()) return;
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};
     localtime_r(&now, &localTime);
-    RunInBackground([picture = std::move(picture), folder = PicturesDir(), localTime] {
-        WriteScreenshot(picture.pixels.data(), picture.width, picture.height, folder, localTime);
+    RunInBackground([width, height, pixels = std::move(pixels), folder = PicturesDir(), localTime] {
+        WriteScreenshot(pixels.data(), width, height, folder, localTime);
     });
 }
 

@@ -1,4 +1,4 @@
-#include "platform/display/screenshot.h"
+#include "platform/player/screenshot.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/display/background_writes.h"
-#include "platform/display/display_settings.h"
+#include "platform/player/background_writes.h"
+#include "platform/player/display_settings.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/display/display_settings.h"
+#include "platform/player/display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/display/window_factor.h"
+#include "platform/window/window_factor.h"
 
 #include <gtest/gtest.h>
 

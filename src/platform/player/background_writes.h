@@ -1,6 +1,6 @@
-// Inside the platform only: the player's files the display writes (screenshots, the settings file)
-// are written on short-lived threads of their own, so that the window thread presents on time
-// meanwhile: a screenshot encodes for tens of milliseconds, the settings file is synced to disk.
+// Inside the platform only: the player's files (screenshots, the settings file) are written on
+// short-lived threads of their own, so that the window thread presents on time meanwhile: a
+// screenshot encodes for tens of milliseconds, the settings file is synced to disk.
 #pragma once
 
 #include <functional>
