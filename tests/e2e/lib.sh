@@ -191,7 +191,7 @@ wait_exit() {
     local pid=$1 start watchdog
     start=$(e2e_now_ms)
     # The watchdog's sleep ends with it: a sleep left behind would hold the test's output open.
-    (trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    (trap 'kill "${sleeper-}" 2>/dev/null; exit 0' TERM
         sleep "$(awk "BEGIN { print $2 / 1000 }")" &
         sleeper=$!
         wait "$sleeper" && kill -KILL "$pid" 2>/dev/null) &
