@@ -30,6 +30,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 
 # --- mutter, and keys through its remote desktop -------------------------------------------------
+# mutter's XWayland takes the X sockets' folder only as a system makes it (sticky, for everyone),
+# where no X server before it has made one.
+[[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
 mutter --headless --wayland --virtual-monitor 1920x1080 >"$E2E_DIR/mutter.log" 2>&1 </dev/null &
 E2E_PIDS+=("$!")
 deadline=$(($(e2e_now_ms) + 10000))
