@@ -19,11 +19,16 @@ settings=$XDG_CONFIG_HOME/vantorbel/display.conf
 
 # rescale SCALE: the output's scale set to that while the game plays, and the window put in the
 # middle of the output: sway keeps a floating window where it was, on the output or not (a window
-# shown anew it places itself).
+# shown anew it places itself). A game that changes its factor for the new scale shows its window
+# anew, and while it is hidden sway has no window of the game's to move.
 rescale() {
     as_user swaymsg output HEADLESS-1 scale "$1" >/dev/null || e2e_fail "swaymsg scale $1"
-    as_user swaymsg "[pid=$GAME_PID] move position center" >/dev/null ||
-        e2e_fail "swaymsg move position center"
+    local said deadline=$(($(e2e_now_ms) + 5000))
+    until said=$(as_user swaymsg "[pid=$GAME_PID] move position center" 2>&1); do
+        (($(e2e_now_ms) < deadline)) ||
+            e2e_fail "swaymsg move position center: $said; the window: $(node_field -c '[.visible, .rect]')"
+        sleep 0.05
+    done
 }
 
 # last_buffer: "width height" of the last buffer the game made, as libwayland's log tells (which

@@ -68,17 +68,26 @@ wait_exit "$GAME_PID" 2000 || e2e_fail "the game with a class of the player's di
 echo "SDL_VIDEO_X11_WMCLASS of the player's: the window's class"
 
 # --- Runs closed at start-up: at the first caption, while loading, while measuring the speed -----
+# The spy reads a caption when it hears of the change: one behind on a loaded machine reads the
+# caption after a short one, and another run is started.
 for caption in "$titleCaption" "$loadingCaption" "$measuringCaption"; do
-    # A file of its own: the spies of the runs before still write into theirs.
-    spy=$(mktemp "$E2E_DIR/spy.XXXX")
-    start_caption_spy "$spy"
-    workdir=$(make_workdir)
-    printf '0,0,0\r\n' >"$workdir/setup.txt"  # no usable speed: it is measured
-    start_game "$workdir"
-    line=$(wait_for_line "$spy" " $caption\$" 20000) || e2e_fail "no caption $caption"
+    for ((run = 1; ; run++)); do
+        # A file of its own: the spies of the runs before still write into theirs.
+        spy=$(mktemp "$E2E_DIR/spy.XXXX")
+        start_caption_spy "$spy"
+        workdir=$(make_workdir)
+        printf '0,0,0\r\n' >"$workdir/setup.txt"  # no usable speed: it is measured
+        start_game "$workdir"
+        line=$(wait_for_line "$spy" " ($caption|$playPattern)\$" 20000) ||
+            e2e_fail "no caption $caption; captions: $(tr '\n' '|' <"$spy"); game: $(cat "$workdir/game.out")"
+        [[ "$line" == *" $caption" ]] && break
+        ((run < 5)) || e2e_fail "in $run runs play came before the caption $caption: $(tr '\n' '|' <"$spy")"
+        send_close "${line%% *}"
+        wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after close in play"
+    done
     send_close "${line%% *}"
     wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after close at $caption"
-    echo "close at $caption: exit code $EXIT_CODE after $EXIT_MS ms"
+    echo "close at $caption (run $run): exit code $EXIT_CODE after $EXIT_MS ms"
     (( EXIT_CODE == 0 )) || e2e_fail "exit code $EXIT_CODE after close at $caption"
     (( EXIT_MS <= 200 )) || e2e_fail "close at $caption took $EXIT_MS ms"
 done
