@@ -119,7 +119,8 @@ node_field() { game_node | jq -r -c "$@"; }
 # pixels, where PICTURE (a PPM in the output's pixels, holding the one white pixel of make_data's
 # stage) shows in the window's content area. sway centres a surface smaller than the tile it gives
 # a window; SDL 2.32 takes the tile's size for the surface, and the game draws in its top left
-# corner. (The tree's geometry of the window keeps the size it was first shown at.)
+# corner. (The tree's geometry of the window keeps the size it was first shown at.) Fails, with a
+# line on stderr, where the content area does not show the white pixel.
 surface() {
     local scale content cx cy cw ch pw ph rx ry sx sy
     scale=$(as_user swaymsg -t get_outputs | jq -r '.[0].scale | floor')  # whole scales only
@@ -129,8 +130,10 @@ surface() {
     wayland_shot "$E2E_DIR/content.ppm" "$cx" "$cy" "$cw" "$ch"
     read -r _ _ rx ry <<<"$("$PICTOOL" box "$1" ffffff)"
     read -r _ _ sx sy <<<"$("$PICTOOL" box "$E2E_DIR/content.ppm" ffffff)"
-    [[ -n $rx && -n $sx && $rx != none && $sx != none ]] ||
-        e2e_fail "the picture's white pixel is not in the window's content area at ${cw}x$ch+$cx+$cy"
+    if [[ -z $rx || -z $sx || $rx == none || $sx == none ]]; then
+        echo "the picture's white pixel is not in the window's content area at ${cw}x$ch+$cx+$cy" >&2
+        return 1
+    fi
     read -r pw ph <<<"$(pamfile -size "$1")"
     echo "$((cx + (sx - rx) / scale)) $((cy + (sy - ry) / scale)) $((pw / scale)) $((ph / scale))"
 }

@@ -31,12 +31,23 @@ checking() {
 # The game's node lies whole on the 1920 x 1080 output.
 whole='.rect.x >= 0 and .rect.y >= 0 and .rect.x + .rect.width <= 1920 and .rect.y + .rect.height <= 1080'
 
-# shows_picture EXPECTED LABEL: the game's window shows it, in the output's pixels.
+# shows_picture EXPECTED LABEL: the game's window shows it, in the output's pixels, within 3 s.
+# Right after a resize sway may report the new size while the output still shows the old buffer,
+# or the window moves once more: the picture's place is found anew on each try.
 shows_picture() {
-    local x y w h wrong
-    read -r x y w h <<<"$(surface "$1")"
-    wrong=$(wayland_shows "$1" "$x" "$y" "$w" "$h")
-    [[ "$wrong" == 0 ]] || e2e_fail "$2: $wrong pixels of the picture at ${w}x$h+$x+$y differ"
+    local place x y w h wrong=all deadline=$(($(e2e_now_ms) + 3000))
+    while :; do
+        if place=$(surface "$1" 2>"$E2E_DIR/surface.log"); then
+            read -r x y w h <<<"$place"
+            wayland_shot "$E2E_DIR/shown.ppm" "$x" "$y" "$w" "$h"
+            wrong=$(differing "$1" "$E2E_DIR/shown.ppm")
+            [[ "$wrong" == 0 ]] && return 0
+        fi
+        (($(e2e_now_ms) < deadline)) || break
+        sleep 0.1
+    done
+    [[ -n $place ]] || e2e_fail "$2: $(cat "$E2E_DIR/surface.log")"
+    e2e_fail "$2: $wrong pixels of the picture at ${w}x$h+$x+$y differ"
 }
 
 # --- Where the desktop offers X11 and Wayland both, SDL takes X11 ---------------------------------
@@ -70,7 +81,8 @@ f12_picture "$E2E_DIR/at1.ppm" "screenshot"
 shows_picture "$E2E_DIR/at1.ppm" "screenshot"
 echo "screenshot: F12 wrote one PNG of 640 x 490, the picture the window shows"
 
-read -r x y w h <<<"$(surface "$E2E_DIR/at1.ppm")"
+place=$(surface "$E2E_DIR/at1.ppm") || e2e_fail "ship: no picture in the window"
+read -r x y w h <<<"$place"
 wayland_settled_shot "$E2E_DIR/still.ppm" "$x" "$y" "$w" "$h"
 type_keys -P Left -s 1000 -p Left
 wayland_shot "$E2E_DIR/moved.ppm" "$x" "$y" "$w" "$h"
