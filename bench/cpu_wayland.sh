@@ -2,8 +2,10 @@
 # CPU use of the game during play on Wayland, natively (SDL_VIDEODRIVER=wayland), under a headless
 # sway with Mesa's software GL (llvmpipe). SDL makes no window surface there: the game enlarges its
 # frames on the CPU into shared-memory buffers of its own, no frame going through GL. Beside it, on
-# a second output of the same sway over the same seconds, minimal_frame --renderer streams its
-# frame into one texture of SDL's renderer, drawn by GL on llvmpipe, and presents it.
+# a second output of the same sway over the same seconds, the floor of that path: minimal_frame
+# --shm copies its playfield once a frame into a shared-memory buffer of its own and damages only
+# that. MINIMAL_PATH=renderer puts minimal_frame --renderer there instead, which streams its frame
+# into one texture of SDL's renderer, drawn by GL on llvmpipe, and presents it.
 # Both windows float at the size they ask for (sway would tile them): WINDOW_FACTOR=1 (the
 # default) or 2 plays enlarged that many times, as a player's kept choice does, and
 # WINDOW_FACTOR=fullscreen plays fullscreen on the 1920 x 1080 output, the minimal program made
@@ -24,6 +26,8 @@ minimal="$BINARY_DIR/bench/minimal_frame"
 [[ -x "$minimal" ]] || e2e_fail "no minimal_frame at $minimal (build with the benchmarks)"
 taskset -cp "${CPU_CORES:-0,1}" $$ >/dev/null || e2e_fail "cannot pin to cores ${CPU_CORES:-0,1}"
 audio=${SDL_AUDIODRIVER:-dummy}
+path=${MINIMAL_PATH:-shm}
+[[ $path == shm || $path == renderer ]] || e2e_fail "MINIMAL_PATH is shm or renderer, not $path"
 
 mode=${WINDOW_FACTOR:-1}
 minimalRule="floating enable"
@@ -51,7 +55,7 @@ start_sway "output HEADLESS-1 mode 1920x1080 position 0 0" \
     "for_window [app_id=\"minimal_frame\"] move container to workspace 2, $minimalRule"
 
 (user_environment && exec "${WAYLAND_USER[@]}" env -i "${USER_ENV[@]}" SDL_VIDEODRIVER=wayland \
-    SDL_AUDIODRIVER="$audio" "$minimal" --renderer "$SOURCE_DIR/data/sound/shooting.mid" \
+    SDL_AUDIODRIVER="$audio" "$minimal" "--$path" "$SOURCE_DIR/data/sound/shooting.mid" \
     "$minimalFactor") >"$E2E_DIR/minimal.out" 2>&1 &
 minimal_pid=$!
 E2E_PIDS+=("$minimal_pid")
@@ -77,6 +81,7 @@ as_user swaymsg "[pid=$GAME_PID] kill" >/dev/null
 wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"
 grep -q "tune does not play" "$E2E_DIR/minimal.out" && e2e_fail "$(cat "$E2E_DIR/minimal.out")"
 
-cpu_report "on Wayland (sway, llvmpipe), $label" "$wall" "$game_threads" "$minimal_threads" \
-    "$game_rss" "$minimal_rss" "$game_before" "$game_after" "$minimal_before" "$minimal_after"
+cpu_report "on Wayland (sway, llvmpipe), $label, minimal --$path" "$wall" "$game_threads" \
+    "$minimal_threads" "$game_rss" "$minimal_rss" "$game_before" "$game_after" "$minimal_before" \
+    "$minimal_after"
 echo "  windows as sway shows them: game $gameShown, minimal $minimalShown"

@@ -8,9 +8,11 @@
 // Where SDL has no window surface (Wayland), the frame goes through SDL's renderer instead:
 // --renderer streams it into one texture of the window's 640 x 490 at 1, shown enlarged by the
 // largest whole factor that fits the window and centred, as in a window that the desktop made
-// fullscreen; the factor then only makes the window larger.
+// fullscreen; the factor then only makes the window larger. --shm, the floor of the game's own
+// path there, copies the frame's 512 x 460 playfield once into a wl_shm buffer of its own and
+// damages only that (wayland_floor.h), the window enlarged by the factor or made fullscreen.
 //
-//   minimal_frame [--renderer] <tune.mid> [factor]
+//   minimal_frame [--renderer | --shm] <tune.mid> [factor]
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -23,12 +25,16 @@
 #include <string_view>
 #include <vector>
 
+#include "wayland_floor.h"
+
 namespace {
 
 constexpr int clientWidth = 640;
 constexpr int clientHeight = 490;
 constexpr int frameWidth = 512;
 constexpr int frameHeight = 474;
+constexpr int hiddenRows = 14;  // above the playfield, as in the game's frame
+constexpr int playfieldHeight = 460;
 constexpr Uint32 framePeriodMs = 17;
 // The mixer settings and the soundfont choice of the game.
 constexpr int sampleRate = 44100;
@@ -65,10 +71,10 @@ Mix_Music* StartTune(const char* path) {
     return music;
 }
 
-// How the frames are shown: on the window surface, or through the renderer; in a window enlarged
-// by a factor.
+// How the frames are shown: on the window surface, through the renderer or in shm buffers of our
+// own; in a window enlarged by a factor.
 struct Showing {
-    bool renderer = false;
+    enum class Path { surface, renderer, shm } path = Path::surface;
     int factor = 1;
 };
 
@@ -132,7 +138,10 @@ void RenderFrame(const std::vector<std::uint32_t>& frame, SDL_Renderer* renderer
 bool ReadOptions(int argc, char** argv, Showing& showing, const char*& tune) {
     int next = 1;
     if (next < argc && std::string_view(argv[next]) == "--renderer") {
-        showing.renderer = true;
+        showing.path = Showing::Path::renderer;
+        ++next;
+    } else if (next < argc && std::string_view(argv[next]) == "--shm") {
+        showing.path = Showing::Path::shm;
         ++next;
     }
     if (next >= argc) return false;
@@ -154,11 +163,12 @@ int main(int argc, char** argv) {
     Showing showing;
     const char* tune = nullptr;
     if (!ReadOptions(argc, argv, showing, tune)) {
-        std::fprintf(stderr, "usage: minimal_frame [--renderer] <tune.mid> [factor]\n");
+        std::fprintf(stderr, "usage: minimal_frame [--renderer | --shm] <tune.mid> [factor]\n");
         return 2;
     }
+    const bool usesRenderer = showing.path == Showing::Path::renderer;
     // The game's surface path: plain window surfaces, no OpenGL.
-    if (!showing.renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!usesRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no video: %s\n", SDL_GetError());
         return 1;
@@ -171,12 +181,20 @@ int main(int argc, char** argv) {
     }
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    if (showing.renderer) {
+    std::unique_ptr<WaylandFloor> floor;
+    if (usesRenderer) {
         // Made the way the game makes its own where it takes SDL's renderer.
         renderer = SDL_CreateRenderer(window, -1, 0);
         texture = renderer != nullptr ? MakeTexture(renderer) : nullptr;
         if (texture == nullptr) {
             std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
+            return 1;
+        }
+    } else if (showing.path == Showing::Path::shm) {
+        floor = WaylandFloor::Make(
+            window, {frameWidth, hiddenRows, playfieldHeight, clientWidth, clientHeight});
+        if (floor == nullptr) {
+            std::fprintf(stderr, "--shm needs SDL's Wayland driver and a compositor's wl_shm\n");
             return 1;
         }
     } else if (SDL_GetWindowSurface(window) == nullptr) {
@@ -191,9 +209,12 @@ int main(int argc, char** argv) {
         frame[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFF;
     Uint32 deadline = SDL_GetTicks();
     while (!QuitAsked()) {
-        SDL_Surface* surface = showing.renderer ? nullptr : SDL_GetWindowSurface(window);
-        if (showing.renderer) {
+        SDL_Surface* surface =
+            showing.path == Showing::Path::surface ? SDL_GetWindowSurface(window) : nullptr;
+        if (usesRenderer) {
             RenderFrame(frame, renderer, texture);
+        } else if (floor != nullptr) {
+            floor->Show(frame);
         } else if (surface != nullptr) {
             CopyFrame(frame, showing.factor, surface);
             SDL_UpdateWindowSurface(window);
@@ -205,6 +226,7 @@ int main(int argc, char** argv) {
         else
             deadline = now;
     }
+    floor.reset();  // its buffers before SDL's connection
     if (music != nullptr) Mix_FreeMusic(music);
     Mix_CloseAudio();
     SDL_Quit();
