@@ -14,7 +14,7 @@ play_at() {
     rm -rf "$XDG_CONFIG_HOME/vantorbel"  # the last run ended in fullscreen, which it remembers
     start_xvfb_screens -screen 0 "1600x1200x$depth"  # room for a factor of 2
     start_wm
-    run_until_play
+    run_until_play "$(make_data)"
     geometry=$(client)
     read -r x y w h <<<"$geometry"
     if ((depth == 24)); then

@@ -17,12 +17,11 @@ window=$(find_window "$GAME_PID" 60000) || e2e_fail "no window of the game: $(ca
 refresher=$!
 E2E_PIDS+=("$refresher")
 # Asked, not spied on: the caption spy gives up on the refresher's short-lived windows.
-deadline=$(( $(e2e_now_ms) + 240000 ))
-until xdotool getwindowname "$window" 2>/dev/null | grep -q -E 'Vantorbel1 \([0-9]+Dot Move\)'; do
-    (( $(e2e_now_ms) < deadline )) || e2e_fail "no play caption; game: $(cat "$workdir/game.out")"
+playing() {
     kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended; game: $(cat "$workdir/game.out")"
-    sleep 0.05
-done
+    xdotool getwindowname "$window" 2>/dev/null | grep -q -E 'Vantorbel1 \([0-9]+Dot Move\)'
+}
+WAIT_STEP=0.05 wait_until 240000 playing || e2e_fail "no play caption; game: $(cat "$workdir/game.out")"
 sleep 1  # play, repainted meanwhile
 kill "$refresher" 2>/dev/null
 send_close "$window"

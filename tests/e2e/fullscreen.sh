@@ -13,7 +13,7 @@ e2e_init "$@"
 # --- Factor 2: F11 there and back, Alt+Enter there, closed in fullscreen ------------------------
 screen 1600x1200  # room for a factor of 2
 start_wm
-run_until_play
+run_until_play "$(make_data)"
 windowedClient=$(client)
 read -r cx cy cw ch <<<"$windowedClient"
 [[ "$(outer)" == "0 0 640 490" ]] || e2e_fail "the window starts at $(outer)"
@@ -33,7 +33,7 @@ close_and_check "close in fullscreen"
 screen 2000x1500  # room for 3
 rm -r "$XDG_CONFIG_HOME/vantorbel"  # the last run ended in fullscreen, which it remembers
 start_wm
-run_until_play
+run_until_play "$(make_data)"
 windowedClient=$(client)
 read -r cx cy cw ch <<<"$windowedClient"
 settled_shot "$E2E_DIR/windowed.ppm" "$cx" "$cy" "$cw" "$ch"
@@ -46,7 +46,7 @@ close_and_check "close in the window"
 # --- No window manager to grant it: the game stays as it was -------------------------------------
 kill "$WM_PID"
 wait "$WM_PID" 2>/dev/null
-run_until_play
+run_until_play "$(make_data)"
 windowedClient=$(client)
 [[ "$windowedClient" == "0 0 640 490" ]] || e2e_fail "without a window manager the window is at $windowedClient"
 settled_shot "$E2E_DIR/windowed.ppm" 0 0 640 490

@@ -11,7 +11,7 @@ start_xvfb
 
 # start_focused_play: the game in play, its window focused.
 start_focused_play() {
-    start_in_play 60000
+    run_until_play "$(make_workdir 0,4,0)" 60000
     timeout 2 xdotool windowfocus "$WINDOW"
 }
 

@@ -82,6 +82,20 @@ thread_states() {
 
 e2e_now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 
+# wait_until TIMEOUT_MS COMMAND...: runs the command until it succeeds, WAIT_STEP seconds apart
+# (0.02 unless set); false once the timeout has passed. Every wait of the tests is one of these.
+wait_until() {
+    local deadline=$(( $(e2e_now_ms) + $1 ))
+    shift
+    until "$@"; do
+        (( $(e2e_now_ms) < deadline )) || return 1
+        sleep "${WAIT_STEP:-0.02}"
+    done
+}
+
+# quietly COMMAND...: whether it succeeds, with nothing it prints.
+quietly() { "$@" >/dev/null 2>&1; }
+
 # Starts Xvfb on a display it picks itself (no clash with parallel tests) and exports DISPLAY.
 start_xvfb() { start_xvfb_screens -screen 0 1024x768x24; }
 
@@ -92,26 +106,33 @@ start_xvfb_screens() {
     Xvfb -displayfd 3 "$@" -noreset -nolisten tcp 3>"$displayFile" \
         >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [[ -s "$displayFile" ]] && break
-        sleep 0.05
-    done
-    [[ -s "$displayFile" ]] || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+    wait_until 5000 test -s "$displayFile" || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
     DISPLAY=":$(head -n1 "$displayFile")"
     export DISPLAY
-    for ((i = 0; i < 100; i++)); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    e2e_fail "display $DISPLAY does not answer"
+    wait_until 5000 quietly xdpyinfo || e2e_fail "display $DISPLAY does not answer"
 }
 
-# A working directory for one run of the game with the bundled data, when there is any.
+# make_workdir [SETUP]: a working directory for one run of the game with the bundled data, when
+# there is any, and setup.txt SETUP where given.
+# shellcheck disable=SC2120  # SETUP is for some of the callers
 make_workdir() {
     local dir
     dir=$(mktemp -d "$E2E_DIR/run.XXXX")
     [[ -d "$SOURCE_DIR/data" ]] && cp -r "$SOURCE_DIR/data/." "$dir/"
+    [[ -z ${1-} ]] || printf '%s' "$1" >"$dir/setup.txt"
+    echo "$dir"
+}
+
+# make_stage [SETUP]: a working directory with a stage of 60 rows of tile 00 and no pictures yet,
+# for the test to draw its own (black is transparent); setup.txt SETUP where given, the speed
+# measured without.
+make_stage() {
+    local dir row
+    dir=$(mktemp -d "$E2E_DIR/run.XXXX")
+    mkdir -p "$dir/bmp/msk" "$dir/bm2" "$dir/sound"
+    row=$(printf '0,%.0s' {1..32})0
+    for _ in {1..60}; do printf '%s\r\n' "$row"; done >"$dir/AREA1.csv"
+    [[ -z ${1-} ]] || printf '%s' "$1" >"$dir/setup.txt"
     echo "$dir"
 }
 
@@ -124,19 +145,60 @@ start_game() {
     E2E_PIDS+=("$GAME_PID")
 }
 
-# start_in_play TIMEOUT_MS: the game on the bundled data at dotMove 4 (no speed measurement), in a
-# new working directory PLAY_DIR; sets WINDOW once play has begun, fails after the timeout.
-start_in_play() {
-    local spy
-    PLAY_DIR=$(make_workdir)
-    printf '0,4,0' >"$PLAY_DIR/setup.txt"
-    spy=$(mktemp "$E2E_DIR/spy.XXXX")
-    start_caption_spy "$spy"
-    start_game "$PLAY_DIR"
-    wait_for_line "$spy" 'Vantorbel1 \([0-9]+Dot Move\)' "$1" >/dev/null ||
-        e2e_fail "no play caption: $(cat "$PLAY_DIR/game.out")"
-    # shellcheck disable=SC2034  # read by the tests
-    WINDOW=$(find_window "$GAME_PID") || e2e_fail "no window of the game"
+# run_until_play WORKDIR [TIMEOUT_MS]: starts the game there (GAME_WORKDIR); sets WINDOW once
+# play has begun. Fails when the window or then play has not come within the timeout (20 s unless
+# given).
+run_until_play() {
+    GAME_WORKDIR=$1
+    local timeout=${2:-20000}
+    start_game "$GAME_WORKDIR"
+    WINDOW=$(find_window "$GAME_PID" "$timeout") || e2e_fail "no window: $(cat "$GAME_WORKDIR/game.out")"
+    wait_until "$timeout" in_play ||
+        e2e_fail "no play caption; last: $(caption); windows: $(windows_of "$GAME_PID")" \
+            "threads: $(thread_states "$GAME_PID"); window manager: $(wm_state);" \
+            "game: $(cat "$GAME_WORKDIR/game.out")"
+}
+
+# in_play: the game's window has the play caption; sets WINDOW to it, found anew: where SDL makes
+# no window surface, its renderer may replace the X window it first made.
+in_play() {
+    WINDOW=$(find_window "$GAME_PID" 1000) || e2e_fail "the window is gone"
+    [[ "$(caption)" == *"Dot Move)" ]]
+}
+
+caption() { xdotool getwindowname "$WINDOW" 2>/dev/null; }
+
+# windows_of PID: each of its windows' id, name and map state, for the message of a stuck test.
+windows_of() {
+    local window
+    for window in $(xdotool search --pid "$1" 2>/dev/null); do
+        printf '%s "%s" %s; ' "$window" "$(xdotool getwindowname "$window" 2>/dev/null)" \
+            "$(xwininfo -id "$window" 2>/dev/null | awk '/Map State:/ { print $NF }')"
+    done
+}
+
+# wm_state: whether the window manager (openbox) still runs, its threads, and what it printed.
+wm_state() {
+    if [[ -z "${WM_PID:-}" ]]; then
+        echo "none started"
+    elif kill -0 "$WM_PID" 2>/dev/null; then
+        echo "running: $(thread_states "$WM_PID") log: $(cat "$E2E_DIR/openbox.log")"
+    else
+        echo "ended; log: $(cat "$E2E_DIR/openbox.log")"
+    fi
+}
+
+# close_and_check LABEL: the game's window closed now, as by a user; the game ends with exit code
+# 0 within 200 ms.
+close_and_check() {
+    local window during
+    window=$(find_window "$GAME_PID" 5000) || e2e_fail "$1: no window"
+    during=$(xdotool getwindowname "$window" 2>/dev/null)
+    send_close "$window"
+    wait_exit "$GAME_PID" 2000 || e2e_fail "$1: still running 2 s after the close (during \"$during\")"
+    ((EXIT_CODE == 0)) || e2e_fail "$1: exit code $EXIT_CODE after the close (during \"$during\")"
+    ((EXIT_MS <= 200)) || e2e_fail "$1: the close took $EXIT_MS ms (during \"$during\")"
+    echo "$1: closed during \"$during\", exit code 0 after $EXIT_MS ms"
 }
 
 # start_caption_spy FILE: records "<window> <caption>" lines of every new top-level window.
@@ -147,24 +209,16 @@ start_caption_spy() {
 }
 
 # wait_for_line FILE REGEX TIMEOUT_MS: prints the first matching line; fails after the timeout.
-wait_for_line() {
-    local deadline=$(( $(e2e_now_ms) + $3 )) line
-    while (( $(e2e_now_ms) < deadline )); do
-        line=$(grep -m1 -E -- "$2" "$1" 2>/dev/null) && { echo "$line"; return 0; }
-        sleep 0.005
-    done
-    return 1
-}
+wait_for_line() { WAIT_STEP=0.005 wait_until "$3" grep -m1 -s -E -- "$2" "$1"; }
 
 # find_window PID [TIMEOUT_MS]: prints the id of the process's window.
-find_window() {
-    local deadline=$(( $(e2e_now_ms) + ${2:-10000} )) window
-    while (( $(e2e_now_ms) < deadline )); do
-        window=$(xdotool search --pid "$1" 2>/dev/null | head -n1)
-        [[ -n "$window" ]] && { echo "$window"; return 0; }
-        sleep 0.02
-    done
-    return 1
+find_window() { wait_until "${2:-10000}" window_of "$1"; }
+
+# window_of PID: prints the id of the process's window, where it has one.
+window_of() {
+    local window
+    window=$(xdotool search --pid "$1" 2>/dev/null | head -n1)
+    [[ -n "$window" ]] && echo "$window"
 }
 
 # shot FILE X Y WIDTH HEIGHT: that part of the screen, as a PPM for pictool.
@@ -180,6 +234,28 @@ bmp() {
             for ((i = 0; i < $2; i++)); do echo "$(($4)) $(($5)) $(($6))"; done
         done
     } | ppmtobmp -bpp=24 >"$1" 2>/dev/null || e2e_fail "ppmtobmp could not write $1"
+}
+
+# screenshots_in FOLDER: how many screenshots the game has written there.
+screenshots_in() { find "$1" -name 'vantorbel-*.png' 2>/dev/null | wc -l; }
+
+# png_whole FILE: it ends in a PNG's end chunk, as a PNG written whole does: the game writes its
+# screenshot in order, into a file it makes empty.
+png_whole() { [[ "$(tail -c 8 "$1" 2>/dev/null | od -An -v -tx1 | tr -d ' \n')" == 49454e44ae426082 ]]; }
+
+# wait_for_screenshot FOLDER BEFORE LABEL: waits up to 3 s for more screenshots there than BEFORE,
+# and for the newest to be written whole; sets SCREENSHOT to it and SCREENSHOTS to their number.
+# A screenshot that never ends whole is left to the test to find so.
+wait_for_screenshot() {
+    wait_until 3000 more_screenshots "$1" "$2" || e2e_fail "$3: F12 wrote no screenshot into $1"
+    SCREENSHOT=$(find "$1" -name 'vantorbel-*.png' -printf '%T@ %p\n' | sort -n | tail -n1 | cut -d' ' -f2)
+    wait_until 3000 png_whole "$SCREENSHOT" || return 0
+}
+
+# more_screenshots FOLDER BEFORE: there are more than BEFORE; sets SCREENSHOTS to how many.
+more_screenshots() {
+    SCREENSHOTS=$(screenshots_in "$1")
+    ((SCREENSHOTS > $2))
 }
 
 # What a user's close button does: the window is asked to close, not destroyed.

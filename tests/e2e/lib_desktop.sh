@@ -24,71 +24,23 @@ start_wm() {
         >"$E2E_DIR/openbox.log" 2>&1 &
     WM_PID=$!
     E2E_PIDS+=("$WM_PID")
-    local i
-    for ((i = 0; i < 400; i++)); do
-        [[ "$(xprop -root VANTORBEL_WM_READY 2>/dev/null)" == *'"yes"' ]] && return 0
-        sleep 0.05
-    done
-    e2e_fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
+    wait_until 20000 wm_ready || e2e_fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
 }
+
+wm_ready() { [[ "$(xprop -root VANTORBEL_WM_READY 2>/dev/null)" == *'"yes"' ]]; }
 
 # A stage that looks the same in every frame although it scrolls: a tile of vertical stripes,
 # each column another colour, and a ship and sight with detail in both directions. The sight's
 # left half is transparent, and it has one white pixel, a colour no stripe has.
 make_data() {
-    local dir row
-    dir=$(mktemp -d "$E2E_DIR/run.XXXX")
-    mkdir -p "$dir/bmp/msk" "$dir/bm2" "$dir/sound"
+    local dir
+    dir=$(make_stage 0,1,0)  # 1 pixel a frame, no speed measurement
     bmp "$dir/bm2/00.bmp" 16 16 'i * 17' '255 - i * 17' 'i % 3 * 127'
     bmp "$dir/bmp/chr25-1.bmp" 32 32 '(i * 7 + j * 3) % 16 * 17' 'i * j % 8 * 255 / 7' \
         '(i / 4 + j / 4) % 2 * 255'
     bmp "$dir/bmp/chr25-2.bmp" 32 32 'i == 20 && j == 3 ? 255 : 0' 'i >= 16 ? 255 : 0' \
         'i == 20 && j == 3 ? 255 : 0'
-    row=$(printf '0,%.0s' {1..32})0
-    for _ in {1..60}; do printf '%s\r\n' "$row"; done >"$dir/AREA1.csv"
-    printf '0,1,0' >"$dir/setup.txt"  # 1 pixel a frame, no speed measurement
     echo "$dir"
-}
-
-# run_until_play: starts the game in a new working directory, GAME_WORKDIR; sets WINDOW once
-# play has begun.
-run_until_play() {
-    GAME_WORKDIR=$(make_data)
-    start_game "$GAME_WORKDIR"
-    WINDOW=$(find_window "$GAME_PID" 20000) || e2e_fail "no window: $(cat "$GAME_WORKDIR/game.out")"
-    local deadline=$(($(e2e_now_ms) + 20000))
-    until [[ "$(caption)" == *"Dot Move)" ]]; do
-        if (($(e2e_now_ms) >= deadline)); then
-            e2e_fail "no play caption; last: $(caption); windows: $(windows_of "$GAME_PID")" \
-                "threads: $(thread_states "$GAME_PID"); window manager: $(wm_state);" \
-                "game: $(cat "$GAME_WORKDIR/game.out")"
-        fi
-        sleep 0.05
-        # Where SDL makes no window surface, its renderer may replace the X window it first made.
-        WINDOW=$(find_window "$GAME_PID" 1000) || e2e_fail "the window is gone"
-    done
-}
-
-caption() { xdotool getwindowname "$WINDOW" 2>/dev/null; }
-
-# windows_of PID: each of its windows' id, name and map state, for the message of a stuck test.
-windows_of() {
-    local window
-    for window in $(xdotool search --pid "$1" 2>/dev/null); do
-        printf '%s "%s" %s; ' "$window" "$(xdotool getwindowname "$window" 2>/dev/null)" \
-            "$(xwininfo -id "$window" 2>/dev/null | awk '/Map State:/ { print $NF }')"
-    done
-}
-
-# wm_state: whether openbox still runs, its threads, and what it printed.
-wm_state() {
-    if [[ -z "${WM_PID:-}" ]]; then
-        echo "none started"
-    elif kill -0 "$WM_PID" 2>/dev/null; then
-        echo "running: $(thread_states "$WM_PID") log: $(cat "$E2E_DIR/openbox.log")"
-    else
-        echo "ended; log: $(cat "$E2E_DIR/openbox.log")"
-    fi
 }
 
 # client: "x y width height" of the window's client area on the screen.
@@ -109,13 +61,9 @@ outer() {
 }
 
 # wait_for_client GEOMETRY: waits up to 3 s for the client area to have it.
-wait_for_client() {
-    local deadline=$(($(e2e_now_ms) + 3000))
-    until [[ "$(client)" == "$1" ]]; do
-        (($(e2e_now_ms) < deadline)) || return 1
-        sleep 0.02
-    done
-}
+wait_for_client() { wait_until 3000 client_is "$1"; }
+
+client_is() { [[ "$(client)" == "$1" ]]; }
 
 # differing A B: how many pixels of the two pictures differ.
 differing() { "$PICTOOL" differ "$1" "$2"; }
@@ -127,29 +75,34 @@ SCREEN_SHOT=shot
 # same: the sight (its one white pixel, which no stripe has) is drawn, and a window manager's
 # resize has been repainted. Every frame of this stage looks the same.
 settled_shot() {
-    local file=$1 last="$E2E_DIR/last.ppm" deadline=$(($(e2e_now_ms) + 5000))
-    "$SCREEN_SHOT" "$last" "$2" "$3" "$4" "$5"
-    while (($(e2e_now_ms) < deadline)); do
-        sleep 0.1
-        "$SCREEN_SHOT" "$file" "$2" "$3" "$4" "$5"
-        (($("$PICTOOL" count "$file" ffffff) > 0)) && [[ "$(differing "$file" "$last")" == 0 ]] &&
-            return 0
-        mv -f "$file" "$last"
-    done
-    e2e_fail "the window's picture did not settle in play"
+    rm -f "$E2E_DIR/last.ppm"
+    WAIT_STEP=0.1 wait_until 5000 settled "$@" || e2e_fail "the window's picture did not settle in play"
+}
+
+# settled FILE X Y WIDTH HEIGHT: a shot into FILE shows the sight and is the shot before (last.ppm),
+# which it becomes where it is not.
+settled() {
+    local file=$1 last="$E2E_DIR/last.ppm"
+    "$SCREEN_SHOT" "$file" "$2" "$3" "$4" "$5"
+    [[ -e $last ]] && (($("$PICTOOL" count "$file" ffffff) > 0)) &&
+        [[ "$(differing "$file" "$last")" == 0 ]] && return 0
+    mv -f "$file" "$last"
+    return 1
 }
 
 # shows EXPECTED X Y WIDTH HEIGHT: waits up to 3 s for that part of the screen to be the expected
 # picture; prints how many pixels differ at last.
 shows() {
-    local actual="$E2E_DIR/actual.ppm" deadline=$(($(e2e_now_ms) + 3000)) wrong
-    while :; do
-        "$SCREEN_SHOT" "$actual" "$2" "$3" "$4" "$5"
-        wrong=$(differing "$1" "$actual")
-        [[ "$wrong" == 0 ]] || (($(e2e_now_ms) >= deadline)) && break
-        sleep 0.1
-    done
-    echo "$wrong"
+    WAIT_STEP=0.1 wait_until 3000 shown "$@"
+    echo "$WRONG"
+}
+
+# shown EXPECTED X Y WIDTH HEIGHT: that part of the screen is the picture; sets WRONG to how many
+# pixels differ.
+shown() {
+    "$SCREEN_SHOT" "$E2E_DIR/actual.ppm" "$2" "$3" "$4" "$5"
+    WRONG=$(differing "$1" "$E2E_DIR/actual.ppm")
+    [[ "$WRONG" == 0 ]]
 }
 
 # toggle KEYS: presses them as the player does, on the focused game window.
@@ -198,12 +151,4 @@ check_windowed() {
     xrefresh
     wrong=$(shows "$2" "$x" "$y" "$w" "$h")
     [[ "$wrong" == 0 ]] || e2e_fail "$4: after an expose $wrong pixels differ"
-}
-
-close_and_check() {
-    "$X11TOOL" close "$WINDOW"
-    wait_exit "$GAME_PID" 2000 || e2e_fail "$1: the game did not end after close"
-    ((EXIT_CODE == 0)) || e2e_fail "$1: exit code $EXIT_CODE after close"
-    ((EXIT_MS <= 200)) || e2e_fail "$1: close took $EXIT_MS ms"
-    echo "$1: closed, exit code 0 after $EXIT_MS ms"
 }

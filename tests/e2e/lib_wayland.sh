@@ -71,17 +71,18 @@ start_sway() {
         sway -c "$config") >"$E2E_DIR/sway.log" 2>&1 </dev/null &
     SWAY_PID=$!
     E2E_PIDS+=("$SWAY_PID")
-    local deadline=$(($(e2e_now_ms) + 10000)) socket
-    while (($(e2e_now_ms) < deadline)); do
-        kill -0 "$SWAY_PID" 2>/dev/null || e2e_fail "sway ended: $(cat "$E2E_DIR/sway.log")"
-        socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
-        if [[ -n $socket ]] && [[ -S $XDG_RUNTIME_DIR/wayland-1 ]]; then
-            export WAYLAND_DISPLAY=wayland-1 SWAYSOCK=$socket
-            as_user swaymsg -t get_outputs >/dev/null 2>&1 && return 0
-        fi
-        sleep 0.05
-    done
-    e2e_fail "sway does not answer: $(cat "$E2E_DIR/sway.log")"
+    WAIT_STEP=0.05 wait_until 10000 sway_answers || e2e_fail "sway does not answer: $(cat "$E2E_DIR/sway.log")"
+}
+
+# sway_answers: the sway started answers on its sockets, which are exported; fails the test where
+# it has ended.
+sway_answers() {
+    kill -0 "$SWAY_PID" 2>/dev/null || e2e_fail "sway ended: $(cat "$E2E_DIR/sway.log")"
+    local socket
+    socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
+    [[ -n $socket && -S $XDG_RUNTIME_DIR/wayland-1 ]] || return 1
+    export WAYLAND_DISPLAY=wayland-1 SWAYSOCK=$socket
+    quietly as_user swaymsg -t get_outputs
 }
 
 stop_sway() {
@@ -139,13 +140,9 @@ surface() {
 }
 
 # wait_for_node JQ_CONDITION TIMEOUT_MS: waits for the game's node to meet it.
-wait_for_node() {
-    local deadline=$(($(e2e_now_ms) + $2))
-    until [[ "$(game_node | jq -r "$1" 2>/dev/null)" == true ]]; do
-        (($(e2e_now_ms) < deadline)) || return 1
-        sleep 0.05
-    done
-}
+wait_for_node() { WAIT_STEP=0.05 wait_until "$2" node_is "$1"; }
+
+node_is() { [[ "$(game_node | jq -r "$1" 2>/dev/null)" == true ]]; }
 
 # run_wayland_until_play: the game on the stage of make_data, until its window's
 # title says play has begun; sets GAME_WORKDIR and CON_ID. The first key a new window gets is
@@ -187,23 +184,26 @@ wayland_shows() { SCREEN_SHOT=wayland_shot shows "$@"; }
 # and released in the one call (-P KEY -s MS -p KEY).
 type_keys() { as_user wtype -s 300 -k Shift_L "$@" || e2e_fail "wtype $*"; }
 
+F12_SHOTS=0  # the screenshots F12 has written into the test's home, one a press
+F12_LABEL=""  # the last press's
+
 # f12_picture FILE LABEL: F12 writes one new PNG into the pictures folder of the test's home; FILE
 # is it as a PPM.
 f12_picture() {
-    local pictures=$HOME/Pictures before after png deadline=$(($(e2e_now_ms) + 3000))
-    before=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
+    one_screenshot_each
     type_keys -k F12
-    while :; do
-        after=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
-        ((after > before)) && break
-        (($(e2e_now_ms) < deadline)) || e2e_fail "$2: F12 wrote no screenshot into $pictures"
-        sleep 0.02
-    done
-    sleep 0.2  # written whole, and no second one
-    after=$(find "$pictures" -name 'vantorbel-*.png' | wc -l)
-    ((after == before + 1)) || e2e_fail "$2: F12 wrote $((after - before)) screenshots"
-    png=$(find "$pictures" -name 'vantorbel-*.png' -printf '%T@ %p\n' | sort -n | tail -n1 | cut -d' ' -f2)
-    pngtopnm "$png" >"$1" 2>/dev/null || e2e_fail "$2: $(basename "$png") is no PNG"
+    wait_for_screenshot "$HOME/Pictures" "$F12_SHOTS" "$2"
+    F12_SHOTS=$((F12_SHOTS + 1)) F12_LABEL=$2
+    one_screenshot_each
+    pngtopnm "$SCREENSHOT" >"$1" 2>/dev/null || e2e_fail "$2: $(basename "$SCREENSHOT") is no PNG"
     [[ "$(pamfile -size "$1")" == "640 490" ]] ||
-        e2e_fail "$2: $(basename "$png") is not 640 x 490: $(pamfile "$1")"
+        e2e_fail "$2: $(basename "$SCREENSHOT") is not 640 x 490: $(pamfile "$1")"
+}
+
+# one_screenshot_each: no press of F12 has written a second screenshot up to now. One would come
+# any time after its first, so each press is checked again at the next and at the test's end.
+one_screenshot_each() {
+    local shots
+    shots=$(screenshots_in "$HOME/Pictures")
+    ((shots == F12_SHOTS)) || e2e_fail "$F12_LABEL: F12 wrote $((shots - F12_SHOTS + 1)) screenshots"
 }

@@ -7,7 +7,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
 
-playPattern='Vantorbel1 \([0-9]+Dot Move\)'
 bytesPerSecond=$((44100 * 2 * 2))  # 16-bit stereo at 44.1 kHz
 
 # peak FILE FROM_BYTE: the largest sample magnitude written from that byte on.
@@ -19,15 +18,9 @@ peak() {
 
 size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
-# run_until_play WORKDIR: starts the game with its audio going to WORKDIR/audio.raw and waits for
-# the play caption; sets GAME_PID and WINDOW.
-run_until_play() {
-    local spy="$1/captions.txt"
-    start_caption_spy "$spy"
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$1/audio.raw" start_game "$1"
-    wait_for_line "$spy" "$playPattern" 60000 >/dev/null ||
-        e2e_fail "no play caption; game: $(cat "$1/game.out")"
-    WINDOW=$(find_window "$GAME_PID") || e2e_fail "no window of the game"
+# play_with_disk_audio WORKDIR: the game in play there, its audio going to WORKDIR/audio.raw.
+play_with_disk_audio() {
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$1/audio.raw" run_until_play "$1" 60000
 }
 
 close_game() {
@@ -39,7 +32,7 @@ close_game() {
 # --- The bundled tune ---------------------------------------------------------------------------
 workdir=$(make_workdir)
 [[ -f "$workdir/sound/shooting.mid" ]] || e2e_fail "no bundled tune"
-run_until_play "$workdir"
+play_with_disk_audio "$workdir"
 from=$(size_of "$workdir/audio.raw")
 sleep 2
 loudest=$(peak "$workdir/audio.raw" "$from")
@@ -50,7 +43,7 @@ close_game
 # --- No tune: silence, and the game goes on -----------------------------------------------------
 workdir=$(make_workdir)
 rm -f "$workdir/sound/shooting.mid"
-run_until_play "$workdir"
+play_with_disk_audio "$workdir"
 from=$(size_of "$workdir/audio.raw")
 sleep 1.5
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended without its tune"

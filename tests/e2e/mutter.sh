@@ -35,11 +35,8 @@ unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
 mutter --headless --wayland --virtual-monitor 1920x1080 >"$E2E_DIR/mutter.log" 2>&1 </dev/null &
 E2E_PIDS+=("$!")
-deadline=$(($(e2e_now_ms) + 10000))
-until grep -q "Using public X11 display" "$E2E_DIR/mutter.log" && [[ -S $XDG_RUNTIME_DIR/wayland-0 ]]; do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "mutter does not start: $(cat "$E2E_DIR/mutter.log")"
-    sleep 0.05
-done
+mutter_up() { grep -q "Using public X11 display" "$E2E_DIR/mutter.log" && [[ -S $XDG_RUNTIME_DIR/wayland-0 ]]; }
+WAIT_STEP=0.05 wait_until 10000 mutter_up || e2e_fail "mutter does not start: $(cat "$E2E_DIR/mutter.log")"
 mutterDisplay=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$E2E_DIR/mutter.log")
 mutterAuthority=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' -print -quit)
 echo "$(grep -o 'using mutter [0-9.]*' "$E2E_DIR/mutter.log"), XWayland on $mutterDisplay"
@@ -71,8 +68,7 @@ altF4=ffe9+ffc1 ctrlPlus=ffe3+ffab f11=ffc8 f12=ffc9
 # start_on_mutter ENV=VALUE...: the game in play on mutter with that environment; sets GAME_PID
 # and GAME_WORKDIR.
 start_on_mutter() {
-    GAME_WORKDIR=$(make_workdir)
-    printf '0,4,0' >"$GAME_WORKDIR/setup.txt"
+    GAME_WORKDIR=$(make_workdir 0,4,0)
     rm -rf "$XDG_CONFIG_HOME/vantorbel"  # every run at 1, in a window
     (cd "$GAME_WORKDIR" && exec env SDL_AUDIODRIVER=dummy "$@" "$GAME") >"$GAME_WORKDIR/game.out" 2>&1 &
     GAME_PID=$!
@@ -81,16 +77,11 @@ start_on_mutter() {
 
 # f12_size LABEL: F12 writes one new PNG; prints its width and height.
 f12_size() {
-    local before after png deadline=$(($(e2e_now_ms) + 3000))
-    before=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
+    local before
+    before=$(screenshots_in "$pictures")
     keys "$f12"
-    until after=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l) && ((after > before)); do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "$1: F12 wrote no screenshot"
-        sleep 0.02
-    done
-    sleep 0.2  # written whole
-    png=$(find "$pictures" -name 'vantorbel-*.png' -printf '%T@ %p\n' | sort -n | tail -n1 | cut -d' ' -f2)
-    pngtopnm "$png" | pamfile -size
+    wait_for_screenshot "$pictures" "$before" "$1"
+    pngtopnm "$SCREENSHOT" | pamfile -size
 }
 
 # closed_by_mutter LABEL: Alt+F4 ends the game with status 0.
@@ -103,22 +94,13 @@ closed_by_mutter() {
 
 # --- Through XWayland ----------------------------------------------------------------------------
 xclient() { xwininfo -display "$mutterDisplay" -id "$WINDOW" | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h }'; }
-wait_for_xclient() {
-    local deadline=$(($(e2e_now_ms) + 3000))
-    until [[ "$(xclient)" == "$1" ]]; do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "$2: the client area is $(xclient), not $1"
-        sleep 0.02
-    done
-}
+xclient_is() { [[ "$(xclient)" == "$1" ]]; }
+wait_for_xclient() { wait_until 3000 xclient_is "$1" || e2e_fail "$2: the client area is $(xclient), not $1"; }
 
 start_on_mutter DISPLAY="$mutterDisplay" XAUTHORITY="$mutterAuthority"
 export DISPLAY=$mutterDisplay XAUTHORITY=$mutterAuthority  # for xdotool and xprop
 WINDOW=$(find_window "$GAME_PID" 20000) || e2e_fail "no X window: $(cat "$GAME_WORKDIR/game.out")"
-deadline=$(($(e2e_now_ms) + 20000))
-until [[ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" == *"Dot Move)" ]]; do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "XWayland: no play caption: $(cat "$GAME_WORKDIR/game.out")"
-    sleep 0.05
-done
+WAIT_STEP=0.05 wait_until 20000 in_play || e2e_fail "XWayland: no play caption: $(cat "$GAME_WORKDIR/game.out")"
 frame=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //')
 wait_for_xclient 640x460 "XWayland at 1 under a frame of $frame"
 [[ "$(f12_size "XWayland at 1")" == "640 460" ]] || e2e_fail "XWayland at 1: F12's PNG is not 640 x 460"
@@ -154,21 +136,15 @@ last_buffer() {
         }
         END { print shown }' "$GAME_WORKDIR/game.out"
 }
+buffer_is() { [[ "$(last_buffer)" == "$1" ]]; }
 wait_for_buffer() {
-    local deadline=$(($(e2e_now_ms) + 3000))
-    until [[ "$(last_buffer)" == "$1" ]]; do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "$2: the last buffer is $(last_buffer), not $1"
-        sleep 0.05
-    done
+    WAIT_STEP=0.05 wait_until 3000 buffer_is "$1" || e2e_fail "$2: the last buffer is $(last_buffer), not $1"
 }
 app_id() { protocol 'set_app_id\("[^"]*"\)' | tail -n1 | sed 's/.*("\(.*\)")/\1/'; }
 
 start_on_mutter SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=client
-deadline=$(($(e2e_now_ms) + 20000))
-until protocol 'set_title\("Vantorbel1 \([0-9]+Dot Move\)"\)' >/dev/null; do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "Wayland: no play caption: $(grep -v '^\[' "$GAME_WORKDIR/game.out")"
-    sleep 0.05
-done
+WAIT_STEP=0.05 wait_until 20000 quietly protocol 'set_title\("Vantorbel1 \([0-9]+Dot Move\)"\)' ||
+    e2e_fail "Wayland: no play caption: $(grep -v '^\[' "$GAME_WORKDIR/game.out")"
 wait_for_buffer 640x490 "Wayland at 1"
 [[ "$(app_id)" == "$entryId" ]] || e2e_fail "Wayland: the window's app_id is $(app_id), not $entryId"
 [[ "$(f12_size "Wayland at 1")" == "640 490" ]] || e2e_fail "Wayland at 1: F12's PNG is not 640 x 490"
@@ -181,11 +157,8 @@ echo "Wayland: buffers of 1280x980 after Ctrl+Plus, 1920x1080 after F11"
 closed_by_mutter "Wayland in fullscreen"
 
 start_on_mutter SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=client SDL_VIDEO_WAYLAND_WMCLASS=players.own
-deadline=$(($(e2e_now_ms) + 20000))
-until [[ -n "$(app_id)" ]]; do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "Wayland: no app_id set: $(grep -v '^\[' "$GAME_WORKDIR/game.out")"
-    sleep 0.05
-done
+has_app_id() { [[ -n "$(app_id)" ]]; }
+WAIT_STEP=0.05 wait_until 20000 has_app_id || e2e_fail "Wayland: no app_id set: $(grep -v '^\[' "$GAME_WORKDIR/game.out")"
 [[ "$(app_id)" == players.own ]] || e2e_fail "SDL_VIDEO_WAYLAND_WMCLASS=players.own gave the app_id $(app_id)"
 echo "Wayland: SDL_VIDEO_WAYLAND_WMCLASS of the player's, the app_id"
 wait_for_buffer 640x490 "Wayland with the player's app_id"

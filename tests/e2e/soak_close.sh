@@ -32,29 +32,17 @@ run_game() {
 
 # wait_caption REGEX TIMEOUT_MS: the game's window has had such a caption, as the spy saw it or as
 # the window shows it now (the spy, started just before the game, can miss its window).
-wait_caption() {
-    local deadline=$(($(e2e_now_ms) + $2)) window
-    while (($(e2e_now_ms) < deadline)); do
-        cut -d' ' -f2- "$spy" 2>/dev/null | grep -q -E -- "$1" && return 0
-        window=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n1)
-        [[ -n $window ]] && xdotool getwindowname "$window" 2>/dev/null | grep -q -E -- "$1" &&
-            return 0
-        sleep 0.02
-    done
-    return 1
+wait_caption() { wait_until "$2" had_caption "$1"; }
+
+had_caption() {
+    cut -d' ' -f2- "$spy" 2>/dev/null | grep -q -E -- "$1" && return 0
+    local window
+    window=$(window_of "$GAME_PID") && xdotool getwindowname "$window" 2>/dev/null | grep -q -E -- "$1"
 }
 
-# close_and_check LABEL: closes the game's window now and checks how the process ends.
-close_and_check() {
-    local window
-    window=$(find_window "$GAME_PID" 5000) || e2e_fail "$1: no window; $(cat "$spy")"
-    local caption
-    caption=$(tail -n1 "$spy" | cut -d' ' -f2-)
-    send_close "$window"
-    wait_exit "$GAME_PID" 2000 || e2e_fail "$1: still running 2 s after the close (during \"$caption\")"
-    ((EXIT_CODE == 0)) || e2e_fail "$1: exit code $EXIT_CODE (during \"$caption\")"
-    ((EXIT_MS <= 200)) || e2e_fail "$1: the close took $EXIT_MS ms (during \"$caption\")"
-    printf '%-9s closed during "%s": exit 0 after %d ms\n' "$1" "$caption" "$EXIT_MS"
+# close_now LABEL: close_and_check, the worst close kept.
+close_now() {
+    close_and_check "$1"
     worst=$((EXIT_MS > worst ? EXIT_MS : worst))
 }
 
@@ -65,7 +53,7 @@ warm_up() {
     run_game "$warmDir"
     wait_caption "$playPattern" 60000 ||
         e2e_fail "the first start did not reach play: $(cat "$warmDir/game.out")"
-    close_and_check warm-up
+    close_now warm-up
 }
 
 worst=0
@@ -95,7 +83,7 @@ for ((run = 0; run < runs; run++)); do
                     e2e_fail "neither measuring nor play: $(cat "$spy"); $(cat "$warmDir/game.out")"
                 grep -q -F -- "$measuringCaption" "$spy" && break
                 ((try < 5)) || e2e_fail "no measuring caption in 5 starts: $(cat "$spy")"
-                close_and_check "measuring, seen only in play"
+                close_now "measuring, seen only in play"
             done
             random_sleep 30
             ;;
@@ -105,13 +93,13 @@ for ((run = 0; run < runs; run++)); do
             random_sleep 1000
             ;;
     esac
-    close_and_check "$phase"
+    close_now "$phase"
 done
 
 # Whatever the last interrupted mask generation left behind, the next start gets to play.
 run_game "$coldDir"
 wait_caption "$playPattern" 60000 ||
     e2e_fail "no play after interrupted mask generation: $(cat "$spy")"
-close_and_check restart
+close_now restart
 echo "worst close: $worst ms"
 echo "PASS"

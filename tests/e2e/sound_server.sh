@@ -38,12 +38,8 @@ start_server() {
         >>"$E2E_DIR/server.log" 2>&1 &
     SERVER_PID=$!
     E2E_PIDS+=("$SERVER_PID")
-    local deadline=$(($(e2e_now_ms) + 10000))
-    until pactl info >/dev/null 2>&1; do
-        (($(e2e_now_ms) < deadline)) ||
-            e2e_fail "the sound server did not start: $(cat "$E2E_DIR/server.log")"
-        sleep 0.01
-    done
+    WAIT_STEP=0.01 wait_until 10000 quietly pactl info ||
+        e2e_fail "the sound server did not start: $(cat "$E2E_DIR/server.log")"
     SERVER_UP_MS=$(e2e_now_ms)
 }
 
@@ -64,15 +60,16 @@ record() {
 # after. The server passes what it plays to recorders in blocks of up to 2 s, so the clock of the
 # stream tells when sound is back, and the recording only that it is.
 heard_soon() {
-    local deadline=$(($(e2e_now_ms) + 3000))
-    while (($(e2e_now_ms) < deadline)); do
-        od -An -v -t d2 "$1" | awk -v loud="$loud" '
-            { for (i = 1; i <= NF; i++) if ($i > loud || -$i > loud) found = 1 }
-            END { exit !found }' && break
-        sleep 0.05
-    done
+    local heard=0
+    WAIT_STEP=0.05 wait_until 3000 loud_in "$1" || heard=1
     kill "$RECORDER_PID"
-    (($(e2e_now_ms) < deadline))
+    return "$heard"
+}
+
+loud_in() {
+    od -An -v -t d2 "$1" | awk -v loud="$loud" '
+        { for (i = 1; i <= NF; i++) if ($i > loud || -$i > loud) found = 1 }
+        END { exit !found }'
 }
 
 # playing_after_caption: the playfield moves, in two screenshots a quarter second apart.
@@ -94,11 +91,11 @@ close_within() {
 
 # --- Heard, with the game's name and icon -------------------------------------------------------
 start_server
-start_in_play 60000
+run_until_play "$(make_workdir 0,4,0)" 60000
 sleep 0.5
 record "$E2E_DIR/music.raw"
 heard_soon "$E2E_DIR/music.raw" ||
-    e2e_fail "the music is not heard; game: $(cat "$PLAY_DIR/game.out")"
+    e2e_fail "the music is not heard; game: $(cat "$GAME_WORKDIR/game.out")"
 echo "music heard"
 streams=$(pactl list sink-inputs)
 for property in 'application.name = "Vantorbel"' \
@@ -115,11 +112,9 @@ sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended with its sound server"
 start_server
 record "$E2E_DIR/restart.raw"
-deadline=$((SERVER_UP_MS + 3000))
-until [[ -n "$(pactl list short sink-inputs)" ]]; do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "no stream in the 3 s after the server came back"
-    sleep 0.01
-done
+streaming() { [[ -n "$(pactl list short sink-inputs)" ]]; }
+WAIT_STEP=0.01 wait_until $((SERVER_UP_MS + 3000 - $(e2e_now_ms))) streaming ||
+    e2e_fail "no stream in the 3 s after the server came back"
 backMs=$(($(e2e_now_ms) - SERVER_UP_MS))
 echo "the stream back $backMs ms after the server"
 ((backMs <= 2000)) || e2e_fail "the stream came back $backMs ms after the server"
@@ -128,7 +123,7 @@ close_within 200 "restarted server"
 
 # --- A stopped server ---------------------------------------------------------------------------
 kill -STOP "$SERVER_PID"
-start_in_play 60000
+run_until_play "$(make_workdir 0,4,0)" 60000
 captionMs=$(($(e2e_now_ms) - GAME_START_MS))
 echo "stopped server: play caption after $captionMs ms"
 sleep 0.75
@@ -137,7 +132,7 @@ close_within 200 "stopped server"
 kill -CONT "$SERVER_PID"
 
 # The same, stopped in play.
-start_in_play 60000
+run_until_play "$(make_workdir 0,4,0)" 60000
 kill -STOP "$SERVER_PID"
 sleep 0.5
 playing_after_caption || e2e_fail "server stopped in play: nothing moves"
@@ -146,26 +141,22 @@ kill -CONT "$SERVER_PID"
 
 # --- No server at all ---------------------------------------------------------------------------
 stop_server
-start_in_play 60000
+run_until_play "$(make_workdir 0,4,0)" 60000
 sleep 0.5
 close_within 200 "no server"
-lines=$(grep -c '' "$PLAY_DIR/game.out")
-((lines <= 1)) || e2e_fail "no server: $lines lines on stderr: $(cat "$PLAY_DIR/game.out")"
-echo "no server: $lines line on stderr: $(cat "$PLAY_DIR/game.out")"
+lines=$(grep -c '' "$GAME_WORKDIR/game.out")
+((lines <= 1)) || e2e_fail "no server: $lines lines on stderr: $(cat "$GAME_WORKDIR/game.out")"
+echo "no server: $lines line on stderr: $(cat "$GAME_WORKDIR/game.out")"
 
 # --- PipeWire, through SDL's own driver for it --------------------------------------------------
 # Starts PipeWire, the session manager that links the game's stream to the null sink, and the sink;
 # sets SERVER_PID, MANAGER_PID and SERVER_UP_MS.
 start_pipewire() {
-    local deadline=$(($(e2e_now_ms) + 10000))
     pipewire >>"$E2E_DIR/server.log" 2>&1 &
     SERVER_PID=$!
     E2E_PIDS+=("$SERVER_PID")
-    until pw-cli info 0 >/dev/null 2>&1; do
-        (($(e2e_now_ms) < deadline)) ||
-            e2e_fail "PipeWire did not start: $(cat "$E2E_DIR/server.log")"
-        sleep 0.01
-    done
+    WAIT_STEP=0.01 wait_until 10000 quietly pw-cli info 0 ||
+        e2e_fail "PipeWire did not start: $(cat "$E2E_DIR/server.log")"
     SERVER_UP_MS=$(e2e_now_ms)
     wireplumber >>"$E2E_DIR/server.log" 2>&1 &
     MANAGER_PID=$!
@@ -175,18 +166,13 @@ start_pipewire() {
         e2e_fail "no null sink: $(cat "$E2E_DIR/server.log")"
 }
 
-# wait_linked DEADLINE_MS: waits for the game's stream to play into the null sink.
-wait_linked() {
-    until pw-link -l 2>/dev/null | grep -q "|<- Music and sound effects:output_FL"; do
-        (($(e2e_now_ms) < $1)) || return 1
-        sleep 0.01
-    done
-}
+# linked: the game's stream plays into the null sink.
+linked() { pw-link -l 2>/dev/null | grep -q "|<- Music and sound effects:output_FL"; }
 
 start_pipewire
 export SDL_AUDIODRIVER=pipewire
-start_in_play 60000
-wait_linked $(($(e2e_now_ms) + 5000)) || e2e_fail "PipeWire: the game's stream plays nowhere"
+run_until_play "$(make_workdir 0,4,0)" 60000
+WAIT_STEP=0.01 wait_until 5000 linked || e2e_fail "PipeWire: the game's stream plays nowhere"
 stream=$(pw-dump | jq -c '.[] | select(.type == "PipeWire:Interface:Node") | .info.props |
     select(."media.class" == "Stream/Output/Audio")')
 for property in '"application.name":"Vantorbel"' \
@@ -201,7 +187,7 @@ kill -KILL "$SERVER_PID" "$MANAGER_PID"
 sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "PipeWire: the game ended with its sound server"
 start_pipewire
-wait_linked $((SERVER_UP_MS + 3000)) ||
+WAIT_STEP=0.01 wait_until $((SERVER_UP_MS + 3000 - $(e2e_now_ms))) linked ||
     e2e_fail "PipeWire: no stream in the 3 s after the server came back"
 backMs=$(($(e2e_now_ms) - SERVER_UP_MS))
 echo "PipeWire: the stream back $backMs ms after the server"

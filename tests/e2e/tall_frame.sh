@@ -36,7 +36,7 @@ screen 1600x1200
 
 # --- openbox's own theme: the playfield as it has always shown -----------------------------------
 start_wm
-run_until_play
+run_until_play "$(make_data)"
 [[ "$(outer)" == "0 0 640 490" ]] || e2e_fail "under openbox's own frame the window is at $(outer)"
 read -r cx cy _ <<<"$(client)"
 settled_shot "$E2E_DIR/playfield.ppm" "$cx" "$cy" 512 460
@@ -46,7 +46,7 @@ wait "$WM_PID" 2>/dev/null
 
 # --- A tall title: the client area holds the whole playfield -------------------------------------
 WM_CONFIG=$(tall_theme) start_wm
-run_until_play
+run_until_play "$(make_data)"
 top=$(frame_top)
 ((top > 30)) || e2e_fail "the tall theme's frame is only $top pixels above the client area"
 wait_for_client "0 $top 640 460" ||
@@ -59,13 +59,9 @@ wrong=$(differing "$E2E_DIR/playfield.ppm" "$E2E_DIR/tall-playfield.ppm")
 echo "a frame of $top pixels: the client area 640x460 shows the whole playfield"
 
 toggle F12
-deadline=$(($(e2e_now_ms) + 3000))
-until png=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | grep .); do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "F12 wrote no screenshot into $pictures"
-    sleep 0.02
-done
-sleep 0.2  # written whole
-[[ "$(pngtopnm "$png" | pamfile -size)" == "640 460" ]] || e2e_fail "F12 wrote $(pngtopnm "$png" | pamfile)"
+wait_for_screenshot "$pictures" 0 "F12"
+[[ "$(pngtopnm "$SCREENSHOT" | pamfile -size)" == "640 460" ]] ||
+    e2e_fail "F12 wrote $(pngtopnm "$SCREENSHOT" | pamfile)"
 echo "F12: a PNG of 640 x 460"
 
 toggle ctrl+plus

@@ -35,19 +35,20 @@ whole='.rect.x >= 0 and .rect.y >= 0 and .rect.x + .rect.width <= 1920 and .rect
 # Right after a resize sway may report the new size while the output still shows the old buffer,
 # or the window moves once more: the picture's place is found anew on each try.
 shows_picture() {
-    local place x y w h wrong=all deadline=$(($(e2e_now_ms) + 3000))
-    while :; do
-        if place=$(surface "$1" 2>"$E2E_DIR/surface.log"); then
-            read -r x y w h <<<"$place"
-            wayland_shot "$E2E_DIR/shown.ppm" "$x" "$y" "$w" "$h"
-            wrong=$(differing "$1" "$E2E_DIR/shown.ppm")
-            [[ "$wrong" == 0 ]] && return 0
-        fi
-        (($(e2e_now_ms) < deadline)) || break
-        sleep 0.1
-    done
+    local place="" x y w h wrong=all
+    WAIT_STEP=0.1 wait_until 3000 picture_shown "$1" && return 0
     [[ -n $place ]] || e2e_fail "$2: $(cat "$E2E_DIR/surface.log")"
     e2e_fail "$2: $wrong pixels of the picture at ${w}x$h+$x+$y differ"
+}
+
+# picture_shown EXPECTED: the game's window shows it; sets shows_picture's place, x, y, w, h and
+# wrong.
+picture_shown() {
+    place=$(surface "$1" 2>"$E2E_DIR/surface.log") || return 1
+    read -r x y w h <<<"$place"
+    wayland_shot "$E2E_DIR/shown.ppm" "$x" "$y" "$w" "$h"
+    wrong=$(differing "$1" "$E2E_DIR/shown.ppm")
+    [[ "$wrong" == 0 ]]
 }
 
 # --- Where the desktop offers X11 and Wayland both, SDL takes X11 ---------------------------------
@@ -150,7 +151,13 @@ echo "close: exit code 0 after $EXIT_MS ms"
 GAME_WORKDIR=$(make_data)
 start_wayland_game "$GAME_WORKDIR" WAYLAND_DEBUG=client
 wait_for_node '.name | endswith("Dot Move)")' 20000 || e2e_fail "damage: no window in play"
-sleep 1
+# sent_in_play COUNT: the game has sent that many frames since its title said play. Twice the 30
+# looked at below, which so lie well past the frames that begin play.
+sent_in_play() {
+    (($(awk '/set_title\(".*Dot Move\)"\)/ { play = 1 } play && /\.damage_buffer\(/ { n++ }
+        END { print n + 0 }' "$GAME_WORKDIR/game.out") >= $1))
+}
+WAIT_STEP=0.05 wait_until 10000 sent_in_play 60 || e2e_fail "damage: fewer than 60 frames sent in play"
 as_user swaymsg "[con_id=$(node_field .id)] kill" >/dev/null || e2e_fail "swaymsg kill"
 wait_exit "$GAME_PID" 2000 || e2e_fail "damage: the game did not end after sway's close"
 # The damage the game sends with each buffer it attaches, as "width height", the last 30 frames.
@@ -214,6 +221,8 @@ wait_for_node '.fullscreen_mode == 1 and .rect.width == 1280 and .rect.height ==
 wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
 [[ "$wrong" == 0 ]] || e2e_fail "scale 1.5: fullscreen, $wrong pixels differ from the picture enlarged twice"
 echo "scale 1.5: fullscreen shows the picture enlarged twice over the output's 1920 x 1080 pixels"
+
+one_screenshot_each
 
 # --- The compositor ends under the game ----------------------------------------------------------
 # Three times over, as the end may find the game in the middle of reading its own events or in SDL's.

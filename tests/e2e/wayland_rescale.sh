@@ -23,13 +23,12 @@ settings=$XDG_CONFIG_HOME/vantorbel/display.conf
 # anew, and while it is hidden sway has no window of the game's to move.
 rescale() {
     as_user swaymsg output HEADLESS-1 scale "$1" >/dev/null || e2e_fail "swaymsg scale $1"
-    local said deadline=$(($(e2e_now_ms) + 5000))
-    until said=$(as_user swaymsg "[pid=$GAME_PID] move position center" 2>&1); do
-        (($(e2e_now_ms) < deadline)) ||
-            e2e_fail "swaymsg move position center: $said; the window: $(node_field -c '[.visible, .rect]')"
-        sleep 0.05
-    done
+    WAIT_STEP=0.05 wait_until 5000 centred ||
+        e2e_fail "swaymsg move position center: $SAID; the window: $(node_field -c '[.visible, .rect]')"
 }
+
+# centred: sway has put the game's window in the middle of the output; sets SAID to its answer.
+centred() { SAID=$(as_user swaymsg "[pid=$GAME_PID] move position center" 2>&1); }
 
 # last_buffer: "width height" of the last buffer the game made, as libwayland's log tells (which
 # names an object wl_buffer@5 up to 1.22, wl_buffer#5 from 1.23 on).

@@ -40,35 +40,23 @@ check_factor() {
 
 # kept KEY VALUE: the settings file says so.
 kept() {
-    local deadline=$(($(e2e_now_ms) + 3000))
-    until grep -q -x "$1 = $2" "$settings" 2>/dev/null; do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "the settings file does not keep $1 = $2: $(cat "$settings" 2>&1)"
-        sleep 0.02
-    done
+    wait_until 3000 grep -q -s -x "$1 = $2" "$settings" ||
+        e2e_fail "the settings file does not keep $1 = $2: $(cat "$settings" 2>&1)"
 }
 
 # check_screenshot LABEL: F12 writes one new PNG whose pixels are the picture at 1.
 check_screenshot() {
-    local before after shot wrong
-    before=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
+    local before shot wrong
+    before=$(screenshots_in "$pictures")
     press F12
-    local deadline=$(($(e2e_now_ms) + 3000))
-    while :; do
-        after=$(find "$pictures" -name 'vantorbel-*.png' 2>/dev/null | wc -l)
-        ((after > before)) && break
-        (($(e2e_now_ms) < deadline)) || e2e_fail "$1: F12 wrote no screenshot into $pictures"
-        sleep 0.02
-    done
-    ((after == before + 1)) || e2e_fail "$1: F12 wrote $((after - before)) screenshots"
-    shot=$(find "$pictures" -name 'vantorbel-*.png' -newer "$E2E_DIR/at1.ppm" -printf '%T@ %p\n' |
-        sort -n | tail -n1 | cut -d' ' -f2)
-    sleep 0.2  # written whole
+    wait_for_screenshot "$pictures" "$before" "$1"
+    ((SCREENSHOTS == before + 1)) || e2e_fail "$1: F12 wrote $((SCREENSHOTS - before)) screenshots"
+    shot=$SCREENSHOT
     [[ "$(basename "$shot")" =~ ^vantorbel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] ||
         e2e_fail "$1: the screenshot is named $(basename "$shot")"
     pngtopnm "$shot" >"$E2E_DIR/screenshot.ppm" 2>/dev/null || e2e_fail "$1: $(basename "$shot") is no PNG"
     wrong=$(differing "$E2E_DIR/at1.ppm" "$E2E_DIR/screenshot.ppm")
     [[ "$wrong" == 0 ]] || e2e_fail "$1: $wrong pixels of $(basename "$shot") differ from the picture at 1"
-    touch "$E2E_DIR/at1.ppm"  # the next check finds only newer shots
     echo "$1: $(basename "$shot"), the picture at 1, 0 pixels differ"
 }
 
@@ -76,7 +64,7 @@ screen 2560x1440
 start_wm
 
 # --- A run without the keys: the window at 1 and no settings file -------------------------------
-run_until_play
+run_until_play "$(make_data)"
 [[ "$(outer)" == "0 0 640 490" ]] || e2e_fail "the window starts at $(outer)"
 read -r cx cy cw ch <<<"$(client)"
 settled_shot "$E2E_DIR/at1.ppm" "$cx" "$cy" "$cw" "$ch"
@@ -103,7 +91,7 @@ check_screenshot "F12 at 2"
 close_and_check "close at 2"
 
 # --- A restart comes up at 2; F11 there goes fullscreen with the playfield centred, and back -----
-run_until_play
+run_until_play "$(make_data)"
 check_factor 2 "restarted"
 press F11
 check_fullscreen 2560 1440 3 "$E2E_DIR/at1.ppm" "$cw" "$ch" "F11 from 2"
@@ -120,7 +108,7 @@ check_fullscreen 2560 1440 3 "$E2E_DIR/at1.ppm" "$cw" "$ch" "F11 again"
 close_and_check "close in fullscreen"
 
 # --- Fullscreen is remembered, and so is the factor under it -------------------------------------
-run_until_play
+run_until_play "$(make_data)"
 check_fullscreen 2560 1440 3 "$E2E_DIR/at1.ppm" "$cw" "$ch" "restarted in fullscreen"
 press F11
 check_factor 2 "F11 out of the restored fullscreen"
@@ -128,7 +116,7 @@ close_and_check "close at 2 again"
 
 # --- A file that is not understood: the window at 1, one line on stderr --------------------------
 printf 'window-factor = huge\n' >"$settings"
-run_until_play
+run_until_play "$(make_data)"
 [[ "$(outer)" == "0 0 640 490" ]] || e2e_fail "with a broken settings file the window is at $(outer)"
 check_factor 1 "a broken settings file"
 grep -q "display.conf: not understood" "$GAME_WORKDIR/game.out" ||
@@ -143,7 +131,7 @@ mkdir -p "$(dirname "$mine")"
 printf '# mine\nwindow-factor = 1\n' >"$mine"
 chmod 640 "$mine"
 ln -sfn "$mine" "$settings"
-run_until_play
+run_until_play "$(make_data)"
 press ctrl+plus
 check_factor 2 "Ctrl+Plus with a linked settings file"
 kept window-factor 2

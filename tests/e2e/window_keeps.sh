@@ -26,7 +26,7 @@ hide_and_show() {
 # --- Under openbox: hidden and shown again, the client area stays, as xlogo's does ---------------
 screen 1600x1200
 start_wm
-run_until_play
+run_until_play "$(make_data)"
 windowedClient=$(client)
 read -r cx cy cw ch <<<"$windowedClient"
 [[ "$(outer)" == "0 0 640 490" ]] || e2e_fail "the window starts at $(outer)"
@@ -43,12 +43,12 @@ game=$WINDOW
 xlogo -geometry 200x200+800+100 >/dev/null 2>&1 &
 xlogoPid=$!
 E2E_PIDS+=("$xlogoPid")
-deadline=$(($(e2e_now_ms) + 5000))
-until WINDOW=$(xdotool search --class xlogo 2>/dev/null | head -n1) && [[ -n "$WINDOW" ]] &&
-    xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "no framed window of xlogo"
-    sleep 0.05
-done
+# xlogo_framed: xlogo has a window (WINDOW) in openbox's frame.
+xlogo_framed() {
+    WINDOW=$(xdotool search --class xlogo 2>/dev/null | head -n1) && [[ -n "$WINDOW" ]] &&
+        xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =
+}
+WAIT_STEP=0.05 wait_until 5000 xlogo_framed || e2e_fail "no framed window of xlogo"
 xlogoClient=$(client)
 hide_and_show "$WINDOW"
 [[ "$(client)" == "$xlogoClient" ]] ||
@@ -61,7 +61,7 @@ close_and_check "close after the hidings"
 # --- Without a window manager: another program's resize is undone, at 1 and at 2 ----------------
 kill "$WM_PID"
 wait "$WM_PID" 2>/dev/null
-run_until_play
+run_until_play "$(make_data)"
 [[ "$(client)" == "0 0 640 490" ]] || e2e_fail "without a window manager the window is at $(client)"
 settled_shot "$E2E_DIR/at1.ppm" 0 0 640 490
 "$PICTOOL" enlarge "$E2E_DIR/at1.ppm" 2 1280 980 0 0 "$E2E_DIR/at2.ppm" || e2e_fail "no enlarged picture"

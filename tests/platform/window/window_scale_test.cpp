@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/display/window_pixels.h"
@@ -283,7 +282,7 @@ TEST_P(WindowScaleTest, F12SavesThePictureAtOneWhateverTheFactor) {
     }
     SDL_FreeSurface(read);
     EXPECT_EQ(wrong, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WritesOver());  // a second shot, had the held press taken one, is written too
     int shots = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(pictures))
         ++shots;
