@@ -2,6 +2,15 @@
 // puts, draws, back-buffer reads, writes and deletes, presents, exposes, new surfaces, resizes and
 // fullscreen presents come in whatever order: checked against such a model, driving the class
 // synchronously on surfaces of the test's own, without a window thread.
+//
+// Each of these faults, made on purpose, fails the model test:
+//   - a write into the mirror made without taking back what the window lent it;
+//   - a new lent area that does not cover the old one taking over without taking it back;
+//   - a surface at another address sent only what changed, not the whole;
+//   - an enlarged present that leaves the next direct one sending only what changed;
+//   - a resize to another size that drops the lent area rather than taking it back;
+//   - a resize of the same size (SDL's new surface) that sends only what changed;
+//   - a read of the window that leaves its pixels lent.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -2,6 +2,11 @@
 // driver. SDL may invalidate the window surface inside those calls; an event watch runs at that
 // moment, on the thread making the call, and checks that every pixel drawn so far is held by the
 // window's own stores, none only by the surface. Reads and presents afterwards must see the same.
+//
+// Each of these faults, made on purpose, fails the test:
+//   - a resize of the window's pixels that drops what they lent the back buffer;
+//   - a resize that keeps none of the picture's top-left part;
+//   - a client area fitted to a new outer size without resizing the window's pixels.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
