@@ -59,6 +59,7 @@ TEST(EnlargedPresenter, DrawsANewSurfaceOfTheSameSizeWhole) {
     // kind changes the whole).
     const BitmapHandle backBuffer = CreateBitmap(clientWidth, clientHeight);
     RasterCore::Share(*backBuffer, pixels);
+    WindowPixelsLock(&pixels)->AdoptBackBuffer(*backBuffer);
     const BitmapHandle dot = CreateBitmap(1, 1);
     testing_support::SetPixelsOf(*dot, {0xFFFFFF});
     ASSERT_TRUE(StretchBltMirrored(window, DeviceContext::OfBitmap(backBuffer), 0, 0, 1, 1,
