@@ -122,6 +122,19 @@ void WindowPixels::CopyShownTo(PixelBuffer& buffer) {
     presentedTo = {};
 }
 
+PixelRect WindowPixels::TakeChanged() {
+    presentedTo = {};
+    return std::exchange(changed, PixelRect{});
+}
+
+PixelView WindowPixels::Picture() {
+    // Rows the scroll copy moved round (never the back buffer's in play) are put in order apart.
+    if (same && RasterCore::RowStart(*back, 0) != 0) GoApart();
+    const Bitmap& shown = Shown();
+    if (shown.IsEmpty()) return {};
+    return {Row(shown, 0), width, height, shown.Width()};
+}
+
 void WindowPixels::CopyPictureTo(PixelBuffer& buffer) const {
     buffer.Resize(width, height);
     CopyShownPixels(buffer.Area(), Bounds());

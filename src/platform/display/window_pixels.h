@@ -19,7 +19,8 @@
 //   back buffer  a write into it alone, or its deletion (BeforeWrite): apart first, the back
 //                buffer's part copied into `own` while it still holds what the window shows.
 //   present      what changed since the last present is copied from whichever store holds the
-//                picture (CopyChangedTo, or the whole by CopyShownTo).
+//                picture (CopyChangedTo, or the whole by CopyShownTo), or read there (TakeChanged,
+//                Picture) by a presenter that enlarges or copies it on its own.
 //   expose, another surface   the whole counts as changed (ChangeWhole).
 //   resize       the whole counts as changed; a larger client area goes apart, its new part
 //                black, as does any growth of `own` (Resize).
@@ -91,6 +92,11 @@ class WindowPixels final : public PixelHolder {
     // The whole client area into buffer, which takes its size; the next CopyChangedTo copies the
     // whole.
     void CopyShownTo(PixelBuffer& buffer);
+    // What changed since the last present, for a presenter that reads the picture where it is
+    // kept; the next CopyChangedTo copies the whole.
+    PixelRect TakeChanged();
+    // The picture where it is kept, for as long as the lock is held.
+    PixelView Picture();
     // The same for a picture taken aside (a screenshot), the presents going on as they were.
     void CopyPictureTo(PixelBuffer& buffer) const;
     void ChangeWhole();
