@@ -7,7 +7,8 @@
 //   - a client area grown while the window shows the back buffer, without going apart first;
 //   - going apart without copying the back buffer's part into the window's own pixels;
 //   - a resize that keeps none of the picture's top-left part;
-//   - a client area fitted to a new outer size without resizing the window's pixels.
+//   - a client area fitted to a new outer size without resizing the window's pixels;
+//   - the window's pixels resized to the size asked for before SDL's call rather than after it.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
