@@ -4,12 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/display/present_wake.h"
 #include "platform/raster/raster_core.h"
 
 namespace platform {
 
-WindowPixels::WindowPixels(std::function<void()> wantPresent)
-    : wantPresent(std::move(wantPresent)) {
+WindowPixels::WindowPixels() {
     // Writes into the window's own pixels come through the write scope like any other.
     RasterCore::Share(own, *this);
 }
@@ -23,7 +23,15 @@ void WindowPixels::Unlock() {
     const bool drawn = lock.drawn;
     lock.mutex.unlock();
     // One present covers every copy made before it runs.
-    if (drawn) wantPresent();
+    if (drawn) AskForPresent();
+}
+
+void WindowPixels::PresentOn(std::thread::id thread) {
+    presenter = thread;
+}
+
+void WindowPixels::AskForPresent() {
+    if (!presentDue.exchange(true) && std::this_thread::get_id() != presenter) Wake();
 }
 
 WindowPixelsLock::WindowPixelsLock(WindowPixels* held) : pixels(held) {

@@ -40,8 +40,9 @@
 // SIZE_CHANGED event, which calls Resize.
 #pragma once
 
-#include <functional>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "platform/display/whole_scale.h"
 #include "platform/raster/pixel_rect.h"
@@ -52,9 +53,7 @@ namespace platform {
 
 class WindowPixels final : public PixelHolder {
   public:
-    // wantPresent runs at the end of every hold of the lock that changed what the window shows,
-    // with the lock released.
-    explicit WindowPixels(std::function<void()> wantPresent);
+    WindowPixels();
     WindowPixels(const WindowPixels&) = delete;
     WindowPixels& operator=(const WindowPixels&) = delete;
 
@@ -70,6 +69,16 @@ class WindowPixels final : public PixelHolder {
     Bitmap* Pixels() override;
     bool ShowsFrom(const Bitmap& bitmap) const override;
     bool ShowInstead(const Bitmap& from, const PixelRect& area) override;
+
+    // --- Any thread, without the lock: the present the window thread owes ----------------------
+
+    // The thread that presents, before any other thread draws: the end of every hold of the lock
+    // that changed what the window shows asks for a present, and wakes it (present_wake.h).
+    void PresentOn(std::thread::id presenter);
+    void AskForPresent();
+    bool PresentDue() const { return presentDue.load(); }
+    // Before a present's copy: whatever is drawn after it asks for one of its own.
+    void ClearPresentDue() { presentDue = false; }
 
     // --- Any thread, with the lock held ---------------------------------------------------------
 
@@ -114,7 +123,8 @@ class WindowPixels final : public PixelHolder {
     // What the window shows changed: the hold wants a present at its end.
     void Changed(const PixelRect& area);
 
-    std::function<void()> wantPresent;
+    std::atomic<bool> presentDue{false};
+    std::thread::id presenter;
     // The lock, and what one hold of it, from Lock to Unlock, did: whether it changed what the
     // window shows (drawn, exposed, resized), which then wants a present.
     struct {

@@ -132,6 +132,7 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     window->sdl = sdl;
     window->sdlId = SDL_GetWindowID(sdl);
     window->owner = std::this_thread::get_id();
+    window->pixels.PresentOn(window->owner);
     window->proc = proc;
     window->style = style;
     window->caption = title;

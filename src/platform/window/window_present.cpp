@@ -55,7 +55,7 @@ void Present(WindowState* window) {
         }
     }
     window->presenter->Present(target);
-    if (window->presenter->TakeStaysDue()) window->presentPending = true;
+    if (window->presenter->TakeStaysDue()) window->pixels.AskForPresent();
     TellWhereCannotPresent(window);
     TakeFactorOnceShown(window);
 }
@@ -81,16 +81,16 @@ void DecideWhatItDrawsOn(WindowState* window) {
 // Presents what was drawn once presentInterval has passed since the last present. Returns how long
 // the message loop may wait for events before it must come back for a present still due.
 int PresentWhenDue(WindowState* window) {
-    if (!window->presentPending.load()) return idleWaitMs;
+    if (!window->pixels.PresentDue()) return idleWaitMs;
     const PresentClock::time_point now = PresentClock::now();
     const PresentClock::time_point due = window->lastPresent + presentInterval;
     if (now < due)
         return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
     // Cleared before the copy: whatever is drawn after it asks for a present of its own.
-    window->presentPending = false;
+    window->pixels.ClearPresentDue();
     window->lastPresent = now;
     Present(window);
-    return window->presentPending.load()
+    return window->pixels.PresentDue()
                ? static_cast<int>(
                      std::chrono::ceil<std::chrono::milliseconds>(presentInterval).count())
                : idleWaitMs;

@@ -31,7 +31,6 @@ struct WindowState {
     std::atomic<WindowProc> proc{nullptr};
     std::atomic<std::uint32_t> style{0};
     std::atomic<bool> invalid{false};
-    std::atomic<bool> presentPending{false};
 
     // Window thread only: when the last present was made; the way frames reach the screen, and
     // what its choice rests on besides the geometry and the fullscreen switch: what the window
@@ -62,10 +61,7 @@ struct WindowState {
 
     // The client pixels, shared between the drawing threads and the window thread (see
     // window_pixels.h); a hold of their lock that changed them asks for a present.
-    WindowPixels pixels{[this] { AskForPresent(); }};
-
-    // window_requests.cpp: one present covers every change made before it runs.
-    void AskForPresent();
+    WindowPixels pixels;
 };
 
 // window.cpp: a null handle stands for the screen, that is the main window.

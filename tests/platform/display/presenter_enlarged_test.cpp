@@ -40,7 +40,7 @@ TEST(EnlargedPresenter, DrawsANewSurfaceOfTheSameSizeWhole) {
     SDL_Window* sdl = SDL_CreateWindow("enlarged", 0, 0, clientWidth * factor,
                                        clientHeight * factor, SDL_WINDOW_HIDDEN);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
-    WindowPixels pixels([] {});
+    WindowPixels pixels;
     pixels.Resize(clientWidth, clientHeight);
     const DeviceContext window = DeviceContext::OfHolder(&pixels);
     for (int y = 0; y < clientHeight; ++y)

@@ -192,7 +192,7 @@ class WindowPixelsModel {
     }
 
     std::mt19937 random;
-    WindowPixels pixels{[] {}};  // presents are made by the test, when it chooses
+    WindowPixels pixels;  // presents are made by the test, when it chooses
     Picture windowModel{0, 0}, backModel{48, 36}, surface{0, 0};
     std::vector<Picture> retiredSurfaces;
     Bitmap* backBuffer = nullptr;
