@@ -25,7 +25,7 @@ int LargestFactor(WindowState* window) {
     const int display = SDL_GetWindowDisplayIndex(window->sdl);
     SDL_Rect usable{};
     if (display < 0) return window->geometry.factor;
-    if (const std::optional<PointSize> now = window->presenter->DisplaySize(display)) {
+    if (const std::optional<PointSize> now = window->present.presenter->DisplaySize(display)) {
         usable.w = now->width;
         usable.h = now->height;
     } else if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
@@ -97,7 +97,7 @@ void TakeFactorOnceShown(WindowState* window) {
 // The window in its new pixels, at the factor kept as a start would take it on the display as it
 // is now, kept for the next run as before.
 void FollowRescale(WindowState* window) {
-    if (!window->presenter->TakeRescaled(window->sdl)) return;
+    if (!window->present.presenter->TakeRescaled(window->sdl)) return;
     if (!window->hiddenUntilRestored && window->factorOnceShown == 0 &&
         !window->fullscreen.IsOn()) {
         const int factor = FittingWindowFactor(window->kept.windowFactor, LargestFactor(window));
