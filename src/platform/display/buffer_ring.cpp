@@ -38,7 +38,7 @@ BufferRing::Slot* BufferRing::FreeSlot(int areaWidth, int areaHeight) {
     return &slots.back();
 }
 
-std::optional<BufferRing::Frame> BufferRing::Draw(const PixelBuffer& picture,
+std::optional<BufferRing::Frame> BufferRing::Draw(const PixelView& picture,
                                                   const WholeScale& placement, int areaWidth,
                                                   int areaHeight) {
     behind = false;
@@ -54,10 +54,13 @@ std::optional<BufferRing::Frame> BufferRing::Draw(const PixelBuffer& picture,
         return std::nullopt;
     }
     const PixelArea area = slot->buffer->Area();
-    if (slot->drawnAs != shape)
+    PixelRect drawn;
+    if (slot->drawnAs != shape) {
         DrawWholeScaled(picture, placement, area);
-    else if (!slot->stale.IsEmpty())
-        DrawWholeScaledPart(picture, placement, slot->stale, area);
+        drawn = WholeArea(areaWidth, areaHeight);
+    } else if (!slot->stale.IsEmpty()) {
+        drawn = DrawWholeScaledPart(picture, placement, slot->stale, area);
+    }
     slot->drawnAs = shape;
     slot->stale = {};
     slot->held = true;
@@ -65,7 +68,7 @@ std::optional<BufferRing::Frame> BufferRing::Draw(const PixelBuffer& picture,
                                        : WholeArea(areaWidth, areaHeight);
     sent = shape;
     changedSinceSent = {};
-    return Frame{slot->buffer.get(), damage};
+    return Frame{slot->buffer.get(), damage, drawn};
 }
 
 }  // namespace platform

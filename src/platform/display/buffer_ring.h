@@ -52,9 +52,10 @@ class BufferRing {
     struct Frame {
         RingBuffer* buffer = nullptr;  // now held: the caller sends it
         PixelRect damage;              // on the buffer's area
+        PixelRect drawn;               // what was written of it
     };
     // Where a buffer could not be made, nothing is drawn and Failed says so.
-    std::optional<Frame> Draw(const PixelBuffer& picture, const WholeScale& placement, int width,
+    std::optional<Frame> Draw(const PixelView& picture, const WholeScale& placement, int width,
                               int height);
     void Changed(const PixelRect& part);
     void Released(const RingBuffer* buffer);

@@ -17,6 +17,16 @@ struct PixelArea {
     bool operator==(const PixelArea&) const = default;
 };
 
+// Pixels to read, rows pitch pixels apart: a buffer of one's own, or the window's picture where it
+// is kept.
+struct PixelView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t pitch = 0;
+    const std::uint32_t* Row(int y) const { return pixels + std::ptrdiff_t(y) * pitch; }
+};
+
 // Pixels of our own in the same format, rows end to end.
 struct PixelBuffer {
     int width = 0;
@@ -28,6 +38,8 @@ struct PixelBuffer {
         pixels.resize(static_cast<std::size_t>(width) * height);
     }
     PixelArea Area() { return {pixels.data(), width, height, width}; }
+    // A buffer is read wherever a view is.
+    operator PixelView() const { return {pixels.data(), width, height, width}; }
 };
 
 }  // namespace platform

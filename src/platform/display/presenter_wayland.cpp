@@ -140,19 +140,20 @@ class WaylandPresenter final : public Presenter {
         SizeInPixels(target.sdl, width, height);
         if (width <= 0 || height <= 0) return;
         Place(target.layout, width, height);
+        std::optional<BufferRing::Frame> frame;
         {
+            // Drawn straight from the window's picture, which the lock holds still.
             WindowPixelsLock lock(target.pixels);
-            const PixelRect changed = lock->CopyChangedTo(shown);
-            ToXrgb8888(changed);
-            ring->Changed(changed);
+            ring->Changed(lock->TakeChanged());
+            const PixelView picture = lock->Picture();
+            if (picture.width <= 0 || picture.height <= 0) return;
+            frame = ring->Draw(picture, Placement(), width, height);
         }
-        if (shown.width <= 0 || shown.height <= 0) return;
-        const std::optional<BufferRing::Frame> frame =
-            ring->Draw(shown, Placement(), width, height);
         if (ring->Failed())
             return Fail(std::string("no memory for a frame: ") + std::strerror(made));
         if (ring->Behind()) StayDue();
         if (!frame) return;
+        ToXrgb8888(static_cast<ShmBuffer*>(frame->buffer)->Area(), frame->drawn);
         const PixelRect& damage = frame->damage;
         scale->Show(target.sdl);
         wl_surface_attach(surface, static_cast<ShmBuffer*>(frame->buffer)->Buffer(), 0, 0);
@@ -195,12 +196,12 @@ class WaylandPresenter final : public Presenter {
         return wl_display_dispatch_queue_pending(display, queue) >= 0;
     }
 
-    // XRGB8888 is defined by its bytes, blue first; the ring draws the buffers from what is shown
-    // here, kept so (black, the rest of a buffer, reads the same either way).
-    void ToXrgb8888(const PixelRect& part) {
+    // XRGB8888 is defined by its bytes, blue first: what was drawn of a buffer in the bitmaps'
+    // format is rewritten so (black, the rest of a buffer, reads the same either way).
+    static void ToXrgb8888(const PixelArea& area, const PixelRect& part) {
         if (part.IsEmpty()) return;
         for (int y = part.top; y < part.bottom; ++y)
-            ToLittleEndianWords(&shown.pixels[std::size_t(y) * shown.width + part.left],
+            ToLittleEndianWords(area.pixels + y * area.pitch + part.left,
                                 std::size_t(part.right - part.left));
     }
 
@@ -222,8 +223,6 @@ class WaylandPresenter final : public Presenter {
         if (buffer == nullptr) made = errno;
         return buffer;
     });
-    PixelBuffer shown;  // the client area in XRGB8888: what changed since the last present, the
-                        // rest kept
 };
 
 }  // namespace

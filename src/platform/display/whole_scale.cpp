@@ -46,7 +46,7 @@ std::uint32_t* RowOf(const PixelArea& area, int y) {
 }
 
 // The picture's squares over the rectangle of the area given, which they cover.
-void DrawSquares(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& on,
+void DrawSquares(const PixelView& picture, const WholeScale& placement, const PixelRect& on,
                  const PixelArea& area) {
     const int factor = std::max(1, placement.factor);
     const int firstColumn = (on.left - placement.left) / factor;
@@ -57,8 +57,8 @@ void DrawSquares(const PixelBuffer& picture, const WholeScale& placement, const 
         // Rows of the same square after the first are copies of it.
         const int rows = std::min(on.bottom - y, factor - (y - placement.top) % factor);
         std::uint32_t* first = RowOf(area, y) + on.left;
-        ScaleRow(factor, &picture.pixels[std::size_t(pictureRow) * picture.width + firstColumn],
-                 skip, first, RowOf(area, y) + on.right);
+        ScaleRow(factor, picture.Row(pictureRow) + firstColumn, skip, first,
+                 RowOf(area, y) + on.right);
         for (int i = 1; i < rows; ++i) std::memcpy(RowOf(area, y + i) + on.left, first, rowBytes);
         y += rows;
     }
@@ -66,7 +66,7 @@ void DrawSquares(const PixelBuffer& picture, const WholeScale& placement, const 
 
 }  // namespace
 
-PixelRect SquaresOn(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& part,
+PixelRect SquaresOn(const PixelView& picture, const WholeScale& placement, const PixelRect& part,
                     const PixelArea& area) {
     const int factor = std::max(1, placement.factor);
     const int left = std::max(part.left, 0), top = std::max(part.top, 0);
@@ -86,8 +86,7 @@ WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight) {
     return placement;
 }
 
-void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
-                     const PixelArea& area) {
+void DrawWholeScaled(const PixelView& picture, const WholeScale& placement, const PixelArea& area) {
     const PixelRect on =
         SquaresOn(picture, placement, WholeArea(picture.width, picture.height), area);
     if (on.IsEmpty()) {
@@ -103,7 +102,7 @@ void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
     DrawSquares(picture, placement, on, area);
 }
 
-PixelRect DrawWholeScaledPart(const PixelBuffer& picture, const WholeScale& placement,
+PixelRect DrawWholeScaledPart(const PixelView& picture, const WholeScale& placement,
                               const PixelRect& part, const PixelArea& area) {
     const PixelRect on = SquaresOn(picture, placement, part, area);
     if (on.IsEmpty()) return {};

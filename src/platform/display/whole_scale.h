@@ -18,15 +18,14 @@ struct WholeScale {
 WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight);
 
 // Where the squares of part of the picture fall on the area as placed, cut to both.
-PixelRect SquaresOn(const PixelBuffer& picture, const WholeScale& placement, const PixelRect& part,
+PixelRect SquaresOn(const PixelView& picture, const WholeScale& placement, const PixelRect& part,
                     const PixelArea& area);
 // Draws the picture onto the whole area as placed: each pixel as a factor x factor square, what
 // falls outside the area cut off, everything around the picture black.
-void DrawWholeScaled(const PixelBuffer& picture, const WholeScale& placement,
-                     const PixelArea& area);
+void DrawWholeScaled(const PixelView& picture, const WholeScale& placement, const PixelArea& area);
 // Draws the squares of that part of the picture alone, the rest of the area as it was; returns
 // the part of the area drawn.
-PixelRect DrawWholeScaledPart(const PixelBuffer& picture, const WholeScale& placement,
+PixelRect DrawWholeScaledPart(const PixelView& picture, const WholeScale& placement,
                               const PixelRect& part, const PixelArea& area);
 
 }  // namespace platform

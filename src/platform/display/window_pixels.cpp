@@ -1,28 +1,17 @@
 #include "platform/display/window_pixels.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <utility>
 
+#include "platform/display/present_wake.h"
 #include "platform/raster/raster_core.h"
 
 namespace platform {
 
-namespace {
-
-void CopyRowPart(std::uint32_t* out, const Bitmap& from, int y, int x0, int x1) {
-    if (x1 <= x0) return;
-    std::memcpy(out + x0, Row(from, y) + x0,
-                static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
-}
-
-}  // namespace
-
-WindowPixels::WindowPixels(std::function<void()> wantPresent)
-    : wantPresent(std::move(wantPresent)) {
+WindowPixels::WindowPixels() {
     // Writes into the window's own pixels come through the write scope like any other.
-    RasterCore::Share(visible, *this);
+    RasterCore::Share(own, *this);
 }
 
 void WindowPixels::Lock() {
@@ -34,7 +23,15 @@ void WindowPixels::Unlock() {
     const bool drawn = lock.drawn;
     lock.mutex.unlock();
     // One present covers every copy made before it runs.
-    if (drawn) wantPresent();
+    if (drawn) AskForPresent();
+}
+
+void WindowPixels::PresentOn(std::thread::id thread) {
+    presenter = thread;
+}
+
+void WindowPixels::AskForPresent() {
+    if (!presentDue.exchange(true) && std::this_thread::get_id() != presenter) Wake();
 }
 
 WindowPixelsLock::WindowPixelsLock(WindowPixels* held) : pixels(held) {
@@ -46,64 +43,69 @@ WindowPixelsLock::~WindowPixelsLock() {
 }
 
 void WindowPixels::Changed(const PixelRect& area) {
-    changed = Union(changed, area);
+    changed = Union(changed, Intersection(area, Bounds()));
     lock.drawn = true;
 }
 
-void WindowPixels::BeforeWrite(const Bitmap& bitmap) {
-    if (mirror == &bitmap) TakeBack();
+// A bitmap that left the window still has it as a sharer, and one made later at its address does
+// not: the back buffer is known by address and by sharing it.
+bool WindowPixels::IsBackBuffer(const Bitmap& bitmap) const {
+    return back == &bitmap && RasterCore::Shares(bitmap, *this);
 }
 
-void WindowPixels::AfterWrite(const Bitmap& bitmap, const PixelRect&) {
-    if (&bitmap == &visible) Changed(Bounds());
+void WindowPixels::AdoptBackBuffer(Bitmap& bitmap) {
+    GoApart();
+    back = &bitmap;
+}
+
+void WindowPixels::BeforeWrite(const Bitmap& bitmap) {
+    if (same && IsBackBuffer(bitmap)) GoApart();
+}
+
+void WindowPixels::AfterWrite(const Bitmap& bitmap, const PixelRect& area) {
+    if (&bitmap == &own)
+        Changed(Bounds());
+    else if (same && IsBackBuffer(bitmap))
+        Changed(area);
 }
 
 Bitmap* WindowPixels::Pixels() {
-    if (visible.IsEmpty()) return nullptr;
-    TakeBack();
-    return &visible;
+    if (width == 0) return nullptr;
+    GoApart();
+    return &own;
 }
 
-PixelRect WindowPixels::Bounds() const {
-    return WholeArea(visible.Width(), visible.Height());
+bool WindowPixels::ShowsFrom(const Bitmap& bitmap) const {
+    return same && IsBackBuffer(bitmap);
 }
 
-bool WindowPixels::LendTo(Bitmap& to, const PixelRect& area) {
-    if (visible.IsEmpty()) return false;
-    const PixelRect shown = Intersection(area, Bounds());
-    if (!Intersection(area, WholeArea(to.Width(), to.Height())).Contains(shown)) return false;
-    // A new area covering the old one takes over everything the mirror held.
-    if (mirror != &to || !shown.Contains(lent)) TakeBack();
-    lent = shown;
-    mirror = &to;
-    Changed(shown);
+bool WindowPixels::ShowInstead(const Bitmap& from, const PixelRect& area) {
+    if (width == 0 || !IsBackBuffer(from) || !area.Contains(Bounds())) return false;
+    if (!same) {
+        same = true;
+        own = Bitmap{};
+        Changed(Bounds());
+    }
     return true;
 }
 
-void WindowPixels::TakeBack() {
-    if (mirror == nullptr) return;
-    for (int y = lent.top; y < lent.bottom; ++y)
-        CopyRowPart(Row(visible, y), *mirror, y, lent.left, lent.right);
-    lent = {};
-    mirror = nullptr;
+void WindowPixels::GoApart() {
+    if (!same) return;
+    same = false;
+    own = RasterCore::Make(width, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(Row(own, y), Row(*back, y), std::size_t(width) * sizeof(std::uint32_t));
 }
 
 void WindowPixels::CopyShownPixels(const PixelArea& area, const PixelRect& part) const {
     const int x0 = std::max(part.left, 0), y0 = std::max(part.top, 0);
-    const int x1 = std::min({part.right, area.width, visible.Width()});
-    const int y1 = std::min({part.bottom, area.height, visible.Height()});
-    for (int y = y0; y < y1; ++y) {
-        std::uint32_t* out = area.pixels + y * area.pitch;
-        if (mirror == nullptr || y < lent.top || y >= lent.bottom) {
-            CopyRowPart(out, visible, y, x0, x1);
-            continue;
-        }
-        const int mirrorFrom = std::clamp(lent.left, x0, x1);
-        const int mirrorTo = std::clamp(lent.right, mirrorFrom, x1);
-        CopyRowPart(out, visible, y, x0, mirrorFrom);
-        CopyRowPart(out, *mirror, y, mirrorFrom, mirrorTo);
-        CopyRowPart(out, visible, y, mirrorTo, x1);
-    }
+    const int x1 = std::min({part.right, area.width, width});
+    const int y1 = std::min({part.bottom, area.height, height});
+    if (x1 <= x0) return;
+    const Bitmap& shown = Shown();
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(area.pixels + y * area.pitch + x0, Row(shown, y) + x0,
+                    static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
 }
 
 PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
@@ -118,8 +120,7 @@ PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
 }
 
 PixelRect WindowPixels::CopyChangedTo(PixelBuffer& picture) {
-    const PixelRect bounds = Bounds();
-    picture.Resize(bounds.right, bounds.bottom);
+    picture.Resize(width, height);
     return CopyChangedTo(picture.Area());
 }
 
@@ -129,8 +130,21 @@ void WindowPixels::CopyShownTo(PixelBuffer& buffer) {
     presentedTo = {};
 }
 
+PixelRect WindowPixels::TakeChanged() {
+    presentedTo = {};
+    return std::exchange(changed, PixelRect{});
+}
+
+PixelView WindowPixels::Picture() {
+    // Rows the scroll copy moved round (never the back buffer's in play) are put in order apart.
+    if (same && RasterCore::RowStart(*back, 0) != 0) GoApart();
+    const Bitmap& shown = Shown();
+    if (shown.IsEmpty()) return {};
+    return {Row(shown, 0), width, height, shown.Width()};
+}
+
 void WindowPixels::CopyPictureTo(PixelBuffer& buffer) const {
-    buffer.Resize(visible.Width(), visible.Height());
+    buffer.Resize(width, height);
     CopyShownPixels(buffer.Area(), Bounds());
 }
 
@@ -138,22 +152,26 @@ void WindowPixels::ChangeWhole() {
     Changed(Bounds());
 }
 
-void WindowPixels::Resize(int width, int height) {
-    changed = WholeArea(width, height);
+void WindowPixels::Resize(int newWidth, int newHeight) {
+    // The back buffer holds a smaller area as it held the whole; a larger one gains black.
+    if (newWidth > width || newHeight > height) GoApart();
+    width = newWidth;
+    height = newHeight;
+    changed = Bounds();
     lock.drawn = true;
-    if (visible.Width() == width && visible.Height() == height) return;
-    TakeBack();
+    if (same || (own.Width() == width && own.Height() == height)) return;
     Bitmap resized = RasterCore::Make(width, height);
-    const int keptWidth = std::min(width, visible.Width());
-    for (int y = 0; y < std::min(height, visible.Height()); ++y)
-        std::memcpy(Row(resized, y), Row(visible, y), std::size_t(keptWidth) * 4);
-    visible = std::move(resized);
+    const int keptWidth = std::min(width, own.Width());
+    for (int y = 0; y < std::min(height, own.Height()); ++y)
+        std::memcpy(Row(resized, y), Row(own, y), std::size_t(keptWidth) * 4);
+    own = std::move(resized);
 }
 
 void WindowPixels::Forget() {
-    lent = {};
-    mirror = nullptr;
-    visible = Bitmap{};
+    same = false;
+    back = nullptr;
+    own = Bitmap{};
+    width = height = 0;
     changed = {};
     presentedTo = {};
 }

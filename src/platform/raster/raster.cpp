@@ -16,22 +16,16 @@ namespace {
 
 std::atomic<std::size_t> liveBitmaps{0};
 
-// A plain copy into a holder and into a mirror it shares, where the holder takes it from the
-// mirror: made once, into the mirror.
-bool CopyLentToMirror(PixelHolder& holder, Bitmap& mirror, const Bitmap& from, int x, int y,
-                      int width, int height, int sourceX, int sourceY, int sourceWidth,
-                      int sourceHeight, std::uint32_t rop) {
-    if (rop != srcCopy || width != sourceWidth || height != sourceHeight || &mirror == &from)
+// A plain copy of a bitmap onto a holder at the same place, where the holder then shows that
+// bitmap instead (a repaint from the back buffer): nothing to draw.
+bool ShownInstead(const DeviceContext& destination, const Bitmap& from, int x, int y, int width,
+                  int height, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                  std::uint32_t rop) {
+    PixelHolder* holder = destination.IsHolder() ? destination.Holder() : nullptr;
+    if (holder == nullptr || rop != srcCopy || width != sourceWidth || height != sourceHeight ||
+        x != sourceX || y != sourceY)
         return false;
-    // Where the copy lands on pixels of any size.
-    const PixelRect lands =
-        CopiedRect(INT_MAX, INT_MAX, from, x, y, width, height, sourceX, sourceY);
-    if (!holder.LendTo(mirror, lands)) return false;
-    Write(
-        mirror,
-        [&] { return Unstretched(mirror, from, x, y, width, height, sourceX, sourceY, rop); },
-        &holder);
-    return true;
+    return holder->ShowInstead(from, CopiedRect(INT_MAX, INT_MAX, from, x, y, width, height, x, y));
 }
 
 }  // namespace
@@ -174,8 +168,12 @@ bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int h
                 int sourceHeight, std::uint32_t rop) {
     if (!IsDrawable(width, height, sourceWidth, sourceHeight, rop)) return false;
     const SharerLock lock({destination, source});
-    Bitmap* to = Pixels(destination);
     Bitmap* from = Pixels(source);
+    if (from != nullptr && !source.IsHolder() &&
+        ShownInstead(destination, *from, x, y, width, height, sourceX, sourceY, sourceWidth,
+                     sourceHeight, rop))
+        return true;
+    Bitmap* to = Pixels(destination);
     if (to == nullptr || from == nullptr) return false;
     Write(*to, [&] {
         return Draw(*to, *from, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
@@ -193,12 +191,16 @@ bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& m
     if (from == nullptr) return false;
     Bitmap* second = Pixels(mirror);
     PixelHolder* holder = destination.IsHolder() ? destination.Holder() : nullptr;
-    if (holder != nullptr && second != nullptr && !mirror.IsHolder() && !source.IsHolder() &&
-        RasterCore::Shares(*second, *holder) &&
-        CopyLentToMirror(*holder, *second, *from, x, y, width, height, sourceX, sourceY,
-                         sourceWidth, sourceHeight, rop))
+    if (holder != nullptr && second != nullptr && !mirror.IsHolder() &&
+        holder->ShowsFrom(*second)) {
+        // One write lands in both: the holder hears where, as after a write into the mirror.
+        BeforeWrite(*second, holder);
+        const PixelRect area = Draw(*second, *from, x, y, width, height, sourceX, sourceY,
+                                    sourceWidth, sourceHeight, rop);
+        AfterWrite(*second, area, nullptr);
         return true;
-    // The holder has all its pixels back before the mirror changes.
+    }
+    // The holder's own pixels are apart from the mirror before it changes.
     Bitmap* to = Pixels(destination);
     auto drawInto = [&](Bitmap& bitmap) {
         Write(bitmap, [&] {
@@ -223,10 +225,11 @@ void FillBlack(const DeviceContext& destination, int x, int y, int width, int he
     const SharerLock lock({destination});
     Bitmap* to = Pixels(destination);
     if (to == nullptr) return;
+    int x0, x1, y0, y1;
+    ClipRange(x, width, to->Width(), x0, x1);
+    ClipRange(y, height, to->Height(), y0, y1);
+    if (x1 <= x0 || y1 <= y0) return;  // wholly outside
     Write(*to, [&] {
-        int x0, x1, y0, y1;
-        ClipRange(x, width, to->Width(), x0, x1);
-        ClipRange(y, height, to->Height(), y0, y1);
         for (int row = y0; row < y1; ++row) std::fill(Row(*to, row) + x0, Row(*to, row) + x1, 0u);
         return PixelRect{x0, y0, x1, y1};
     });

@@ -164,15 +164,16 @@ std::size_t LiveBitmapCount();
 
 // Copies the source rectangle onto the destination rectangle, picking the nearest source pixel
 // (no blending), clipped against both bitmaps. False when either side has no pixels, a size is 0 or
-// less, or rop is none of srcCopy, srcAnd and srcPaint.
+// less, or rop is none of srcCopy, srcAnd and srcPaint. A plain copy of a holder's back buffer onto
+// all of the holder, unmoved, draws nothing: the holder shows the back buffer again.
 bool StretchBlt(const DeviceContext& destination, int x, int y, int width, int height,
                 const DeviceContext& source, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, std::uint32_t rop);
 // The same into mirror and into destination, under one lock of their sharers: a holder reading the
-// mirror, on its own thread, sees both copies or neither. Where destination is a holder the mirror
-// is shared with and the copy is plain and lands in the holder nowhere the mirror does not get it
-// too, it is made once, into the mirror, if the holder shows it from there (see window_pixels.h).
-// The mirror is drawn even where the destination has no pixels; the result is the destination's.
+// mirror, on its own thread, sees both copies or neither. Where destination is a holder that shows
+// the mirror's pixels (the window and its back buffer, see window_pixels.h), it is made once, into
+// the mirror. The mirror is drawn even where the destination has no pixels; the result is the
+// destination's.
 bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& mirror, int x, int y,
                         int width, int height, const DeviceContext& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop);

@@ -34,18 +34,19 @@ class BitmapSharer {
     ~BitmapSharer() = default;
 };
 
-// A sharer with pixels of its own, lent to one operation at a time under its lock: the window's.
-// It shares its own pixels too, so writes into them go through the write scope like any other.
+// A sharer with pixels of its own, lent to one operation at a time under its lock: the window's,
+// which shows a bitmap it shares (the back buffer) wherever the two agree. It shares its own
+// pixels too, so writes into them go through the write scope like any other.
 class PixelHolder : public BitmapSharer {
   public:
-    // Its pixels, every one its own again (what it showed from another bitmap comes back), for an
-    // operation to read or write; null when it has none.
+    // Its own pixels, for an operation to read or write the holder alone; null when it has none.
     virtual Bitmap* Pixels() = 0;
-    // A plain copy lands on area (in the coordinates of both) and goes into mirror, a bitmap this
-    // shares, next: made there once, if this shows mirror's pixels where the copy lands in its own
-    // from now on. False, nothing changed, where the copy lands in its pixels anywhere mirror does
-    // not take it, or it has none.
-    virtual bool LendTo(Bitmap& mirror, const PixelRect& area) = 0;
+    // Whether it shows bitmap's pixels as its own now: a write into both is then made once, into
+    // bitmap, told to the holder by AfterWrite alone.
+    virtual bool ShowsFrom(const Bitmap& bitmap) const = 0;
+    // A plain, unmoved copy of from lands on area of the holder: true, nothing drawn, where the
+    // holder shows from's pixels instead from now on, as area covers all of it.
+    virtual bool ShowInstead(const Bitmap& from, const PixelRect& area) = 0;
 
   protected:
     ~PixelHolder() = default;

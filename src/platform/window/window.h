@@ -142,10 +142,10 @@ int ClientHeight(WindowHandle window);
 // The window's visible pixels to draw on and read; a null window stands for the screen, that is
 // the main window at the time of the call.
 DeviceContext WindowContext(WindowHandle window);
-// The window's thread reads bitmap from now on (a repaint copies it into the window), so every
-// operation on it, on any thread, takes the window's pixels' lock; and it may serve as the
-// window's mirror (see StretchBltMirrored). Call it once, before another thread has the bitmap;
-// one window shares a bitmap.
+// bitmap is the window's back buffer from now on: the window shows it wherever the two agree (a
+// copy of it onto the whole window, unmoved, makes them agree again), the window's thread reads
+// it, and every operation on it, on any thread, takes the window's pixels' lock. Call it once,
+// before another thread has the bitmap; one window shares a bitmap.
 void ShareWithWindow(Bitmap& bitmap, WindowHandle window);
 // Whether a present has sent everything drawn into the window so far (or there is no window);
 // for tests.

@@ -10,7 +10,7 @@ namespace platform {
 
 WindowPixels* PixelsOf(WindowHandle window) {
     WindowState* state = Resolve(window);
-    return state != nullptr ? &state->pixels : nullptr;
+    return state != nullptr ? &state->present.pixels : nullptr;
 }
 
 void ChangeWhole(WindowState* window) {
@@ -31,7 +31,10 @@ void ShareWithWindow(Bitmap& bitmap, WindowHandle window) {
     // Every operation locks each of its pixels' sharers once: a bitmap of two windows would lock
     // them in the order the operation names them, which another could reverse.
     assert(!RasterCore::IsShared(bitmap) && "a bitmap is shared with one window, once");
-    if (WindowPixels* pixels = PixelsOf(window)) RasterCore::Share(bitmap, *pixels);
+    WindowPixelsLock lock(PixelsOf(window));
+    if (lock.Pixels() == nullptr) return;
+    RasterCore::Share(bitmap, *lock.Pixels());
+    lock->AdoptBackBuffer(bitmap);
 }
 
 }  // namespace platform

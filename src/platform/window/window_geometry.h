@@ -27,10 +27,6 @@ struct WindowGeometry {
     Frame frame;
     // The client area fitted to the outer size is at least this large, whatever the frame.
     ClientSize least;
-    // The client area's size at 1, the game's, whatever the window shows: the window's own size
-    // while it shows the client area at 1 in a window (a window manager may resize it), else the
-    // size last asked for.
-    ClientSize client;
     // The window shows the client area enlarged factor times (the window is factor times as
     // large).
     int factor = 1;

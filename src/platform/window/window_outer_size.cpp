@@ -29,7 +29,7 @@ void FitClientToOuterSize(WindowState* window) {
     const ClientSize client =
         ClientWithin(geometry.outerWidth, geometry.outerHeight, geometry.frame, geometry.least);
     SizeClient(window, client.width, client.height);
-    ResizeVisible(window);
+    ResizeVisible(window, client);
     window->invalid = true;
 }
 
@@ -41,7 +41,12 @@ ClientSize ClientWithin(int outerWidth, int outerHeight, const Frame& frame, Cli
 }
 
 void ResizeVisible(WindowState* window) {
-    ClientSize& client = window->geometry.client;
+    ResizeVisible(window, ClientOf(window));
+}
+
+// After SDL's call that resized the window, never before: until then the game sees the old size
+// with the old pixels.
+void ResizeVisible(WindowState* window, ClientSize client) {
     // At 1 in a window the client area is the window, whoever sized it; but for a window that tells
     // its own size as its least and greatest, which a compositor imposing another breaks.
     if (window->geometry.factor == 1 && !window->fullscreen.IsOn() && !window->limitsSize)
@@ -53,11 +58,17 @@ void ResizeVisible(WindowState* window) {
     ChoosePresenter(window);
 }
 
+ClientSize ClientOf(WindowState* window) {
+    const WindowPixelsLock lock(PixelsOf(window));
+    const PixelRect bounds = lock->Bounds();
+    return {bounds.right, bounds.bottom};
+}
+
 // The window says it keeps one size (its least and greatest are that size), which a window manager
 // upholds. Without one, nobody else does: the game's picture would be cropped, or lie beside what
 // it never draws, and the next factor would enlarge another program's size.
 void KeepOwnSize(WindowState* window) {
-    const ClientSize own = window->geometry.client;
+    const ClientSize own = ClientOf(window);
     if (own.width == 0 || window->fullscreen.IsOn() || (window->style & wsThickFrame) != 0) return;
     const int factor = window->geometry.factor;
     int width = 0, height = 0;

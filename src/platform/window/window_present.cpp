@@ -27,7 +27,7 @@ constexpr std::string_view failureCaption = "エラー";
 
 // Said once, plainly: without it the window would only stay black.
 void TellWhereCannotPresent(WindowState* window) {
-    if (const std::optional<std::string> why = window->presenter->TakeFailure())
+    if (const std::optional<std::string> why = window->present.presenter->TakeFailure())
         ShowErrorBox(window, "The game window cannot show its picture: " + *why, failureCaption);
 }
 
@@ -45,34 +45,34 @@ bool TakesOurPixels(const SDL_Surface* surface) {
 // Only this thread touches the window surface, and only in a present: fetched anew, written, sent.
 // SDL makes a new one after a resize, whoever made it.
 void Present(WindowState* window) {
-    PresentTarget target{&window->pixels, window->sdl, nullptr, LayoutOf(window)};
-    if (window->drawsOn == WindowState::DrawsOn::windowSurface) {
+    PresentTarget target{&window->present.pixels, window->sdl, nullptr, LayoutOf(window)};
+    if (window->present.drawsOn == PresentPipeline::DrawsOn::windowSurface) {
         target.surface = SDL_GetWindowSurface(window->sdl);
         if (target.surface == nullptr) return;
-        if (TakesOurPixels(target.surface) != window->surfaceTakesOurs) {
-            window->surfaceTakesOurs = !window->surfaceTakesOurs;
+        if (TakesOurPixels(target.surface) != window->present.surfaceTakesOurs) {
+            window->present.surfaceTakesOurs = !window->present.surfaceTakesOurs;
             ChoosePresenter(window);
         }
     }
-    window->presenter->Present(target);
-    if (window->presenter->TakeStaysDue()) window->presentPending = true;
+    window->present.presenter->Present(target);
+    if (window->present.presenter->TakeStaysDue()) window->present.pixels.AskForPresent();
     TellWhereCannotPresent(window);
     TakeFactorOnceShown(window);
 }
 
 // For a new window. A presenter made on the way is kept.
 void DecideWhatItDrawsOn(WindowState* window) {
-    using DrawsOn = WindowState::DrawsOn;
+    using DrawsOn = PresentPipeline::DrawsOn;
     if (TextureChosen()) {
-        window->drawsOn = DrawsOn::renderer;
-    } else if ((window->presenter = MakeWaylandPresenter(window->sdl)) != nullptr) {
-        window->drawsOn = DrawsOn::waylandBuffers;
-        window->presenterMadeBy = MakeWaylandPresenter;
+        window->present.drawsOn = DrawsOn::renderer;
+    } else if ((window->present.presenter = MakeWaylandPresenter(window->sdl)) != nullptr) {
+        window->present.drawsOn = DrawsOn::waylandBuffers;
+        window->present.madeBy = MakeWaylandPresenter;
     } else if (const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl)) {
-        window->drawsOn = DrawsOn::windowSurface;
-        window->surfaceTakesOurs = TakesOurPixels(surface);
+        window->present.drawsOn = DrawsOn::windowSurface;
+        window->present.surfaceTakesOurs = TakesOurPixels(surface);
     } else {
-        window->drawsOn = DrawsOn::renderer;
+        window->present.drawsOn = DrawsOn::renderer;
     }
 }
 
@@ -81,16 +81,16 @@ void DecideWhatItDrawsOn(WindowState* window) {
 // Presents what was drawn once presentInterval has passed since the last present. Returns how long
 // the message loop may wait for events before it must come back for a present still due.
 int PresentWhenDue(WindowState* window) {
-    if (!window->presentPending.load()) return idleWaitMs;
+    if (!window->present.pixels.PresentDue()) return idleWaitMs;
     const PresentClock::time_point now = PresentClock::now();
-    const PresentClock::time_point due = window->lastPresent + presentInterval;
+    const PresentClock::time_point due = window->present.lastPresent + presentInterval;
     if (now < due)
         return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
     // Cleared before the copy: whatever is drawn after it asks for a present of its own.
-    window->presentPending = false;
-    window->lastPresent = now;
+    window->present.pixels.ClearPresentDue();
+    window->present.lastPresent = now;
     Present(window);
-    return window->presentPending.load()
+    return window->present.pixels.PresentDue()
                ? static_cast<int>(
                      std::chrono::ceil<std::chrono::milliseconds>(presentInterval).count())
                : idleWaitMs;
@@ -103,35 +103,36 @@ int PresentWhenDue(WindowState* window) {
 // it draws through a software OpenGL, costs several times as much, and SDL cannot tell that from a
 // GPU. At 1 the surface's format decides.
 void ChoosePresenter(WindowState* window) {
-    using DrawsOn = WindowState::DrawsOn;
-    if (window->presenterMadeBy == nullptr) DecideWhatItDrawsOn(window);
+    using DrawsOn = PresentPipeline::DrawsOn;
+    if (window->present.madeBy == nullptr) DecideWhatItDrawsOn(window);
     const ShownLayout layout = LayoutOf(window);
-    const PresenterMaker maker = window->drawsOn == DrawsOn::waylandBuffers ? MakeWaylandPresenter
-                                 : window->drawsOn == DrawsOn::renderer     ? MakeTexturePresenter
-                                 : layout.Enlarges()                        ? MakeEnlargedPresenter
-                                 : window->surfaceTakesOurs                 ? MakeDirectPresenter
-                                                            : MakeConvertedPresenter;
-    if (maker != window->presenterMadeBy) {
-        window->presenter = maker(window->sdl);
-        window->presenterMadeBy = maker;
+    const PresenterMaker maker =
+        window->present.drawsOn == DrawsOn::waylandBuffers ? MakeWaylandPresenter
+        : window->present.drawsOn == DrawsOn::renderer     ? MakeTexturePresenter
+        : layout.Enlarges()                                ? MakeEnlargedPresenter
+        : window->present.surfaceTakesOurs                 ? MakeDirectPresenter
+                                                           : MakeConvertedPresenter;
+    if (maker != window->present.madeBy) {
+        window->present.presenter = maker(window->sdl);
+        window->present.madeBy = maker;
         TellWhereCannotPresent(window);
     }
     int width = 0, height = 0;
-    window->presenter->SizeInPixels(window->sdl, width, height);
-    window->presenter->Place(layout, width, height);
+    window->present.presenter->SizeInPixels(window->sdl, width, height);
+    window->present.presenter->Place(layout, width, height);
 }
 
 void ToClientPoint(const WindowState* window, int& x, int& y) {
     // The placement is in the window's pixels, which on a scaled Wayland output are not the
     // points the mouse is told in.
     int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
-    window->presenter->SizeInPoints(window->sdl, width, height);
-    window->presenter->SizeInPixels(window->sdl, pixelWidth, pixelHeight);
+    window->present.presenter->SizeInPoints(window->sdl, width, height);
+    window->present.presenter->SizeInPixels(window->sdl, pixelWidth, pixelHeight);
     if (width > 0 && height > 0) {
         x = static_cast<int>(std::int64_t(x) * pixelWidth / width);
         y = static_cast<int>(std::int64_t(y) * pixelHeight / height);
     }
-    const WholeScale& placement = window->presenter->Placement();
+    const WholeScale& placement = window->present.presenter->Placement();
     x = (x - placement.left) / placement.factor;
     y = (y - placement.top) / placement.factor;
 }

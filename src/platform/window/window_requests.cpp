@@ -1,8 +1,5 @@
 #include "platform/window/window_requests.h"
 
-#include <SDL.h>
-
-#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -10,32 +7,8 @@
 
 namespace platform {
 
-namespace {
-
-std::atomic<std::uint32_t> wakeEventType{0};
-
-}  // namespace
-
-void RegisterWakeEvent() {
-    if (wakeEventType.load() != 0) return;
-    const Uint32 type = SDL_RegisterEvents(1);
-    if (type != static_cast<Uint32>(-1)) wakeEventType.store(type);
-}
-
-void Wake() {
-    const std::uint32_t type = wakeEventType.load();
-    if (type == 0) return;
-    SDL_Event event{};
-    event.type = type;
-    SDL_PushEvent(&event);
-}
-
 bool OnWindowThread(const WindowState* window) {
     return window->owner == std::this_thread::get_id();
-}
-
-void WindowState::AskForPresent() {
-    if (!presentPending.exchange(true) && !OnWindowThread(this)) Wake();
 }
 
 LResult RunOnWindowThread(WindowState* window, std::function<LResult()> work) {

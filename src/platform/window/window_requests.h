@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/display/present_wake.h"
 #include "platform/window/window.h"
 
 namespace platform {
 
-void RegisterWakeEvent();
-void Wake();
 bool OnWindowThread(const WindowState* window);
 // Runs work on the window's thread: directly when called there, otherwise queued while the caller
 // waits. 0 when the window is gone before the work could run.

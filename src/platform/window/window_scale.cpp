@@ -20,12 +20,12 @@ namespace {
 
 // Against the display as it is now: SDL may keep a Wayland output's first size after its scale
 // changed, where the presenter knows better.
-int LargestFactor(const WindowState* window) {
-    const ClientSize client = window->geometry.client;
+int LargestFactor(WindowState* window) {
+    const ClientSize client = ClientOf(window);
     const int display = SDL_GetWindowDisplayIndex(window->sdl);
     SDL_Rect usable{};
     if (display < 0) return window->geometry.factor;
-    if (const std::optional<PointSize> now = window->presenter->DisplaySize(display)) {
+    if (const std::optional<PointSize> now = window->present.presenter->DisplaySize(display)) {
         usable.w = now->width;
         usable.h = now->height;
     } else if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
@@ -58,7 +58,7 @@ void ShowKeepingSize(WindowState* window) {
 // cannot move itself, and grown where it stands it may reach past the output: it is shown anew,
 // and the compositor places it whole.
 void SetFactor(WindowState* window, int factor) {
-    const ClientSize client = window->geometry.client;
+    const ClientSize client = ClientOf(window);
     int x = 0, y = 0;
     SDL_GetWindowPosition(window->sdl, &x, &y);
     window->geometry.factor = factor;
@@ -71,7 +71,7 @@ void SetFactor(WindowState* window, int factor) {
         SDL_GetWindowPosition(window->sdl, &movedX, &movedY);
         if (movedX != x || movedY != y) SDL_SetWindowPosition(window->sdl, x, y);
     }
-    ResizeVisible(window);
+    ResizeVisible(window, client);
     window->invalid = true;
 }
 
@@ -97,7 +97,7 @@ void TakeFactorOnceShown(WindowState* window) {
 // The window in its new pixels, at the factor kept as a start would take it on the display as it
 // is now, kept for the next run as before.
 void FollowRescale(WindowState* window) {
-    if (!window->presenter->TakeRescaled(window->sdl)) return;
+    if (!window->present.presenter->TakeRescaled(window->sdl)) return;
     if (!window->hiddenUntilRestored && window->factorOnceShown == 0 &&
         !window->fullscreen.IsOn()) {
         const int factor = FittingWindowFactor(window->kept.windowFactor, LargestFactor(window));
@@ -116,20 +116,20 @@ void KeepDisplayChoice(WindowState* window) {
 
 void SizeClient(WindowState* window, int width, int height) {
     const int factor = window->geometry.factor;
-    window->geometry.client = {width, height};
     if (window->limitsSize) LimitSize(window->sdl, width * factor, height * factor);
     SDL_SetWindowSize(window->sdl, width * factor, height * factor);
 }
 
-ShownLayout LayoutOf(const WindowState* window) {
+ShownLayout LayoutOf(WindowState* window) {
     const WindowGeometry& geometry = window->geometry;
+    const ClientSize client = ClientOf(window);
     int pointWidth = 0, pointHeight = 0;
     SDL_GetWindowSize(window->sdl, &pointWidth, &pointHeight);
     return ShownLayout{.factor = geometry.factor,
                        .fullscreen = window->fullscreen.IsOn(),
                        .keepsOwnSize = window->limitsSize,
-                       .clientWidth = geometry.client.width,
-                       .clientHeight = geometry.client.height,
+                       .clientWidth = client.width,
+                       .clientHeight = client.height,
                        .playfieldWidth = geometry.playfieldWidth,
                        .playfieldHeight = geometry.playfieldHeight,
                        .pointWidth = pointWidth,

@@ -16,7 +16,7 @@ void FollowRescale(WindowState* window);
 // Sizes the window for a client area of that size at the window's factor.
 void SizeClient(WindowState* window, int width, int height);
 // How the client area is laid on the window now.
-ShownLayout LayoutOf(const WindowState* window);
+ShownLayout LayoutOf(WindowState* window);
 // After the player's Ctrl+Plus, Ctrl+Minus, F11 or Alt+Enter: the display choice is kept for the
 // next run.
 void KeepDisplayChoice(WindowState* window);

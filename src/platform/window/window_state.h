@@ -12,17 +12,14 @@
 #include <string>
 #include <thread>
 
-#include "platform/display/presenter.h"
-#include "platform/display/window_pixels.h"
 #include "platform/player/display_settings.h"
 #include "platform/window/window.h"
 #include "platform/window/window_fullscreen.h"
 #include "platform/window/window_geometry.h"
+#include "platform/window/window_present.h"
 #include "platform/window/window_queue.h"
 
 namespace platform {
-
-using PresentClock = std::chrono::steady_clock;
 
 struct WindowState {
     SDL_Window* sdl = nullptr;
@@ -31,17 +28,9 @@ struct WindowState {
     std::atomic<WindowProc> proc{nullptr};
     std::atomic<std::uint32_t> style{0};
     std::atomic<bool> invalid{false};
-    std::atomic<bool> presentPending{false};
 
-    // Window thread only: when the last present was made; the way frames reach the screen, and
-    // what its choice rests on besides the geometry and the fullscreen switch: what the window
-    // draws on (decided when it is made) and whether the window surface, as the last present found
-    // it, takes the bitmaps' pixels as they are.
-    PresentClock::time_point lastPresent;
-    std::unique_ptr<Presenter> presenter;
-    PresenterMaker presenterMadeBy = nullptr;
-    enum class DrawsOn { windowSurface, renderer, waylandBuffers } drawsOn = DrawsOn::windowSurface;
-    bool surfaceTakesOurs = true;
+    // How frames reach the screen, and the pixels they are read from.
+    PresentPipeline present;
 
     // Window thread only.
     WindowGeometry geometry;
@@ -59,13 +48,6 @@ struct WindowState {
     WindowQueue queue;
     std::mutex captionMutex;
     std::string caption;
-
-    // The client pixels, shared between the drawing threads and the window thread (see
-    // window_pixels.h); a hold of their lock that changed them asks for a present.
-    WindowPixels pixels{[this] { AskForPresent(); }};
-
-    // window_requests.cpp: one present covers every change made before it runs.
-    void AskForPresent();
 };
 
 // window.cpp: a null handle stands for the screen, that is the main window.

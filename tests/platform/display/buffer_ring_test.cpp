@@ -9,7 +9,9 @@
 //   - the change since the last frame forgotten when a draw finds every buffer held;
 //   - a held buffer drawn again;
 //   - a buffer of another size kept, or one made beyond the limit;
-//   - a buffer drawn at another placement brought up to date by its stale part alone.
+//   - a buffer drawn at another placement brought up to date by its stale part alone;
+//   - a frame that says it drew less of its buffer than it did (which alone is made the
+//     compositor's byte order).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ class TestBuffer final : public RingBuffer {
     TestBuffer(int width, int height, int& live)
         : width(width), height(height), pixels(std::size_t(width) * height, 0xDEAD), live(live) {
         ++live;
+        sent = pixels;
     }
     ~TestBuffer() override { --live; }
     TestBuffer(const TestBuffer&) = delete;
@@ -36,6 +39,8 @@ class TestBuffer final : public RingBuffer {
     PixelArea Area() const override {
         return {const_cast<std::uint32_t*>(pixels.data()), width, height, width};
     }
+    // Its pixels when it was last sent (as made, before that).
+    std::vector<std::uint32_t> sent;
 
   private:
     int width, height;
@@ -150,17 +155,21 @@ class BufferRingModel {
         const PixelArea area = frame->buffer->Area();
         ASSERT_EQ(area.width, width);
         ASSERT_EQ(area.height, height);
+        auto& sent = static_cast<TestBuffer*>(frame->buffer)->sent;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t pixel = area.pixels[std::size_t(y) * area.pitch + x];
                 ASSERT_EQ(pixel, expected.pixels[std::size_t(y) * width + x])
                     << "the frame sent is not the picture at " << x << "," << y;
+                ASSERT_TRUE(pixel == sent[std::size_t(y) * width + x] || Inside(frame->drawn, x, y))
+                    << "a pixel written is outside what the ring says it drew at " << x << "," << y;
                 const bool same = screen.known && screen.pixels.width == width &&
                                   screen.pixels.height == height &&
                                   screen.pixels.pixels[std::size_t(y) * width + x] == pixel;
                 ASSERT_TRUE(same || Inside(frame->damage, x, y))
                     << "a pixel that changed on screen is outside the damage at " << x << "," << y;
             }
+        sent.assign(area.pixels, area.pixels + std::size_t(width) * height);
         held.insert(frame->buffer);
         screen = {expected, true};
     }

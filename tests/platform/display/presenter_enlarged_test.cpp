@@ -40,7 +40,7 @@ TEST(EnlargedPresenter, DrawsANewSurfaceOfTheSameSizeWhole) {
     SDL_Window* sdl = SDL_CreateWindow("enlarged", 0, 0, clientWidth * factor,
                                        clientHeight * factor, SDL_WINDOW_HIDDEN);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
-    WindowPixels pixels([] {});
+    WindowPixels pixels;
     pixels.Resize(clientWidth, clientHeight);
     const DeviceContext window = DeviceContext::OfHolder(&pixels);
     for (int y = 0; y < clientHeight; ++y)
@@ -59,6 +59,7 @@ TEST(EnlargedPresenter, DrawsANewSurfaceOfTheSameSizeWhole) {
     // kind changes the whole).
     const BitmapHandle backBuffer = CreateBitmap(clientWidth, clientHeight);
     RasterCore::Share(*backBuffer, pixels);
+    WindowPixelsLock(&pixels)->AdoptBackBuffer(*backBuffer);
     const BitmapHandle dot = CreateBitmap(1, 1);
     testing_support::SetPixelsOf(*dot, {0xFFFFFF});
     ASSERT_TRUE(StretchBltMirrored(window, DeviceContext::OfBitmap(backBuffer), 0, 0, 1, 1,

@@ -1,9 +1,23 @@
 // The window's pixels must show exactly what copying every pixel every time would show, whatever
-// puts, draws, back-buffer reads, writes and deletes, presents, exposes, new surfaces, resizes and
-// fullscreen presents come in whatever order: checked against such a model, driving the class
-// synchronously on surfaces of the test's own, without a window thread.
+// puts, draws, repaints, back-buffer reads, writes and deletes, presents, exposes, new surfaces,
+// resizes and fullscreen presents come in whatever order: checked against such a model, driving the
+// class synchronously on surfaces of the test's own, without a window thread.
+//
+// Each of these faults, made on purpose, fails the model test:
+//   - going apart without copying the back buffer's part into the window's own pixels;
+//   - a repaint over part of the client area taken for one over all of it;
+//   - a write into the back buffer alone, or its deletion, that leaves the window showing it;
+//   - a client area grown while the window shows the back buffer, without going apart first;
+//   - a write into the back buffer the window shows not counted as changed;
+//   - a new back buffer shown before a repaint;
+//   - the window shown from the back buffer again without the whole counted as changed;
+//   - a draw into or a read of the window alone made while it shows the back buffer;
+//   - a surface at another address sent only what changed, not the whole;
+//   - an enlarged present that leaves the next direct one sending only what changed;
+//   - a resize of the same size (SDL's new surface) that sends only what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -78,10 +92,22 @@ class WindowPixelsModel {
         FillBlack(BackBufferDC(), x, y, width, height);
         CopyInto(backModel, Picture(width, height), x, y);
     }
+    // The window's repaint: the back buffer at the client origin, over all of it or not.
+    void Repaint(int width, int height) {
+        ASSERT_TRUE(BitBlt(DeviceContext::OfHolder(&pixels), 0, 0, width, height, BackBufferDC(), 0,
+                           0, srcCopy));
+        Picture part(std::min(width, backModel.width), std::min(height, backModel.height));
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x) part.At(x, y) = backModel.At(x, y);
+        CopyInto(windowModel, part, 0, 0);
+    }
+    // The old one goes after the new one came, which the window does not show until a repaint.
     void NewBackBuffer() {
-        DeleteBitmap(backBuffer);
+        Bitmap* old = backBuffer;
         backBuffer = CreateBitmap(backModel.width, backModel.height);
         RasterCore::Share(*backBuffer, pixels);
+        WindowPixelsLock(&pixels)->AdoptBackBuffer(*backBuffer);
+        DeleteBitmap(old);
         backModel = Picture(backModel.width, backModel.height);
     }
     // A present into the current surface: afterwards it shows the model, and what it sends covers
@@ -166,7 +192,7 @@ class WindowPixelsModel {
     }
 
     std::mt19937 random;
-    WindowPixels pixels{[] {}};  // presents are made by the test, when it chooses
+    WindowPixels pixels;  // presents are made by the test, when it chooses
     Picture windowModel{0, 0}, backModel{48, 36}, surface{0, 0};
     std::vector<Picture> retiredSurfaces;
     Bitmap* backBuffer = nullptr;
@@ -179,7 +205,7 @@ TEST(WindowPixels, EverySequenceShowsWhatCopyingEveryPixelShows) {
         WindowPixelsModel model(seed);
         for (int step = 0; step < 400 && !::testing::Test::HasFailure(); ++step) {
             const int w = model.Width(), h = model.Height();
-            switch (model.Pick(0, 13)) {
+            switch (model.Pick(0, 14)) {
                 case 0:
                 case 1:
                 case 2:  // the frame of play: whole, shifted up and cut by the window's bottom
@@ -203,7 +229,7 @@ TEST(WindowPixels, EverySequenceShowsWhatCopyingEveryPixelShows) {
                     model.ExpectBackBuffer();
                     break;
                 case 8:
-                    if (model.Pick(0, 9) == 0) model.NewBackBuffer();
+                    if (model.Pick(0, 4) == 0) model.NewBackBuffer();
                     break;
                 case 9:
                 case 10:
@@ -223,6 +249,12 @@ TEST(WindowPixels, EverySequenceShowsWhatCopyingEveryPixelShows) {
                     break;
                 case 13:
                     model.PresentEnlarged();
+                    break;
+                case 14:
+                    if (model.Pick(0, 2) != 0)
+                        model.Repaint(48, 36);
+                    else
+                        model.Repaint(model.Pick(1, w), model.Pick(1, h));
                     break;
             }
         }

@@ -185,6 +185,12 @@ TEST(Blits, FillBlackIsClipped) {
     OwnedBitmap bitmap = Filled(3, 2, 5);
     platform::FillBlack(Dc(bitmap), 1, -1, 10, 2);
     EXPECT_EQ(PixelsOf(*bitmap), (std::vector<std::uint32_t>{5, 0, 0, 5, 5, 5}));
+    // Wholly beside it, on every side, nothing changes.
+    for (auto [x, y] : {std::pair{-6, 0}, {4, 0}, {0, -6}, {0, 3}}) {
+        platform::FillBlack(Dc(bitmap), x, y, 2, 2);
+        EXPECT_EQ(PixelsOf(*bitmap), (std::vector<std::uint32_t>{5, 0, 0, 5, 5, 5}))
+            << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class Recorder {
     void Know(const Bitmap& bitmap, std::string bitmapName) {
         names.emplace_back(&bitmap, std::move(bitmapName));
     }
-    void Note(const std::string& what) { log.push_back(name + " " + what); }
+    void Note(const std::string& what) const { log.push_back(name + " " + what); }
     std::string Of(const Bitmap& bitmap) const {
         for (const auto& [known, knownName] : names)
             if (known == &bitmap) return knownName;
@@ -56,7 +56,8 @@ class FakeSharer final : public BitmapSharer, public Recorder {
     }
 };
 
-// Pixels of its own, 8 x 6, and a mirror it lends them to when asked to, as the window does.
+// Pixels of its own, 8 x 6, and a mirror whose pixels it shows when told to, as the window shows
+// its back buffer.
 class FakeHolder final : public PixelHolder, public Recorder {
   public:
     FakeHolder(std::string name, Log& log) : Recorder(std::move(name), log) {
@@ -73,11 +74,15 @@ class FakeHolder final : public PixelHolder, public Recorder {
         Note("pixels");
         return &own;
     }
-    bool LendTo(Bitmap& mirror, const PixelRect& area) override {
-        Note("lend " + Of(mirror) + " " + Name(area));
-        return lends;
+    bool ShowsFrom(const Bitmap& bitmap) const override {
+        Note("shows " + Of(bitmap));
+        return shows;
     }
-    bool lends = true;
+    bool ShowInstead(const Bitmap& from, const PixelRect& area) override {
+        Note("instead " + Of(from) + " " + Name(area));
+        return shows;
+    }
+    bool shows = true;
 
   private:
     Bitmap own = RasterCore::Make(8, 6);
@@ -168,15 +173,24 @@ TEST_F(SharerTest, EveryOperationLocksOnceAndTellsWhereItWrote) {
         {"holder's pixels read",
          [&] { GetPixel(held, 7, 5); },
          {"holder lock", "holder pixels", "holder unlock"}},
-        {"mirrored, lent: the holder is not told of the write it was lent",
+        {"mirrored, shown from the mirror: one write, the holder told after it",
          [&] { StretchBltMirrored(held, Dc(mirror), 6, 4, 4, 3, Dc(plain), 0, 0, 4, 3, srcCopy); },
-         {"holder lock", "sharer lock", "holder lend mirror 6,4-10,7", "sharer before mirror",
-          "sharer after mirror 6,4-8,6", "sharer unlock", "holder unlock"}},
-        {"mirrored, stretched: both drawn",
+         {"holder lock", "sharer lock", "holder shows mirror", "sharer before mirror",
+          "holder after mirror 6,4-8,6", "sharer after mirror 6,4-8,6", "sharer unlock",
+          "holder unlock"}},
+        {"mirrored, stretched, shown from the mirror: one write too",
          [&] { StretchBltMirrored(held, Dc(mirror), 6, 4, 4, 3, Dc(plain), 0, 0, 2, 3, srcCopy); },
-         {"holder lock", "sharer lock", "holder pixels", "holder before mirror",
-          "sharer before mirror", "holder after mirror 6,4-8,6", "sharer after mirror 6,4-8,6",
-          "holder before own", "holder after own 6,4-8,6", "sharer unlock", "holder unlock"}},
+         {"holder lock", "sharer lock", "holder shows mirror", "sharer before mirror",
+          "holder after mirror 6,4-8,6", "sharer after mirror 6,4-8,6", "sharer unlock",
+          "holder unlock"}},
+        {"the mirror copied onto the holder, unmoved: shown instead, nothing drawn",
+         [&] { BitBlt(held, 0, 0, 8, 6, Dc(mirror), 0, 0, srcCopy); },
+         {"holder lock", "sharer lock", "holder instead mirror 0,0-8,6", "sharer unlock",
+          "holder unlock"}},
+        {"the mirror copied onto the holder, moved: drawn",
+         [&] { BitBlt(held, 1, 0, 7, 6, Dc(mirror), 0, 0, srcCopy); },
+         {"holder lock", "sharer lock", "holder pixels", "holder before own",
+          "holder after own 1,0-8,6", "sharer unlock", "holder unlock"}},
         {"deleted",
          [&] {
              Bitmap* gone = CreateBitmap(2, 2);
@@ -193,13 +207,13 @@ TEST_F(SharerTest, EveryOperationLocksOnceAndTellsWhereItWrote) {
     }
 }
 
-// A holder that will not show the mirror gets both copies drawn as any other would.
-TEST_F(SharerTest, AMirroredCopyTheHolderDoesNotTakeIsDrawnIntoBoth) {
-    holder.lends = false;
+// A holder that does not show the mirror gets both copies drawn as any other would.
+TEST_F(SharerTest, AMirroredCopyTheHolderDoesNotShowIsDrawnIntoBoth) {
+    holder.shows = false;
     StretchBltMirrored(DeviceContext::OfHolder(&holder), Dc(mirror), 6, 4, 4, 3, Dc(plain), 0, 0, 4,
                        3, srcCopy);
     EXPECT_EQ(log,
-              (Log{"holder lock", "sharer lock", "holder lend mirror 6,4-10,7", "holder pixels",
+              (Log{"holder lock", "sharer lock", "holder shows mirror", "holder pixels",
                    "holder before mirror", "sharer before mirror", "holder after mirror 6,4-8,6",
                    "sharer after mirror 6,4-8,6", "holder before own", "holder after own 6,4-8,6",
                    "sharer unlock", "holder unlock"}));

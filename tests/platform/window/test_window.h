@@ -105,8 +105,8 @@ inline std::string PresenterName(const ::testing::TestParamInfo<const char*>& in
 }
 inline bool ThroughRenderer(platform::WindowHandle window) {
     return platform::RunOnWindowThread(window, [window] {
-               return platform::LResult(window->drawsOn ==
-                                        platform::WindowState::DrawsOn::renderer);
+               return platform::LResult(window->present.drawsOn ==
+                                        platform::PresentPipeline::DrawsOn::renderer);
            }) != 0;
 }
 

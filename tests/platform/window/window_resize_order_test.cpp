@@ -2,6 +2,13 @@
 // driver. SDL may invalidate the window surface inside those calls; an event watch runs at that
 // moment, on the thread making the call, and checks that every pixel drawn so far is held by the
 // window's own stores, none only by the surface. Reads and presents afterwards must see the same.
+//
+// Each of these faults, made on purpose, fails the test:
+//   - a client area grown while the window shows the back buffer, without going apart first;
+//   - going apart without copying the back buffer's part into the window's own pixels;
+//   - a resize that keeps none of the picture's top-left part;
+//   - a client area fitted to a new outer size without resizing the window's pixels;
+//   - the window's pixels resized to the size asked for before SDL's call rather than after it.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -176,9 +183,9 @@ TEST_P(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
     for (int step = 0; step < 300; ++step) {
         const ColorRef color = ColorRef(random()) & 0x00FFFFFF;
         const int x = pick(-8, width), y = pick(-8, height), w = pick(1, 64), h = pick(1, 64);
-        switch (pick(0, 7)) {
+        switch (pick(0, 8)) {
             case 0:
-            case 1:  // a bound put: the window lends the area to the back buffer
+            case 1:  // a bound put, into the window and the back buffer alike
                 FillBlack(sourceContext, 0, 0, 64, 64);
                 for (int sy = 0; sy < h; ++sy)
                     for (int sx = 0; sx < w; ++sx) SetPixel(sourceContext, sx, sy, color);
@@ -193,7 +200,7 @@ TEST_P(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
                 model.Fill(model.window, model.clientWidth, model.clientHeight, x, y, x + 1, y + 1,
                            color);
                 break;
-            case 3:  // the back buffer written alone, the window keeps what it was lent
+            case 3:  // the back buffer written alone, the window keeps what it showed
                 FillBlack(backContext, x, y, w, h);
                 model.Fill(model.back, width, height, x, y, x + w, y + h, 0);
                 break;
@@ -215,8 +222,15 @@ TEST_P(WindowResizeOrderTest, EveryPixelIsHeldOutsideTheSurfaceWhenSdlMayReplace
                     EXPECT_TRUE(WaitUntil([&] { return SwitchSettled(); }));
                 });
                 break;
-            case 7:  // reads of both, which take what was lent back into the window
+            case 7:  // reads of both
                 ASSERT_EQ(WrongOnReads(), 0) << "step " << step;
+                break;
+            case 8:  // a repaint from the back buffer: the window shows it again
+                BitBlt(windowContext, 0, 0, width, height, backContext, 0, 0, srcCopy);
+                for (int py = 0; py < model.clientHeight; ++py)
+                    for (int px = 0; px < model.clientWidth; ++px)
+                        model.window[std::size_t(py) * width + px] =
+                            model.back[std::size_t(py) * width + px];
                 break;
         }
     }
