@@ -91,7 +91,8 @@ const std::uint32_t* SharpScale::EnlargedRow(const std::uint32_t* picture,
     std::uint32_t* out = one.pixels.data();
     for (int x = left; x < right; ++x) {
         const Tap& tap = columns[static_cast<std::size_t>(x)];
-        *out++ = tap.IsSolid() ? in[tap.first] : Blend(in[tap.first], in[tap.first + 1], tap.weight);
+        *out++ =
+            tap.IsSolid() ? in[tap.first] : Blend(in[tap.first], in[tap.first + 1], tap.weight);
     }
     return one.pixels.data();
 }

@@ -7,8 +7,6 @@
 // Each of these faults, made on purpose, fails the model test:
 //   - the shares swapped, the first picture pixel given what the next covers;
 //   - each byte's blend unrounded (truncated);
-//   - a sliver's blend kept at weight 0 by the pixel before it, which then blends into the
-//     next (seen as a blend past an edge);
 //   - the blend spilling between bytes (the upper half's mask dropped);
 //   - sampling at each pixel's centre (plain bilinear) rather than by area;
 //   - the rows kept from the last draw reused after the picture changed;
@@ -120,10 +118,10 @@ TEST(SharpScale, EveryPixelIsTheAreaWeightedAverageOfThePictureUnderIt) {
                                 expected += row.part * column.part *
                                             Byte(picture.At(column.pixel, row.pixel), byte);
                         const double off = std::abs(Byte(got, byte) - expected);
-                        ASSERT_LE(off, tolerance) << f.factor << " on " << size.width << " x "
-                                                  << size.height << ": byte " << byte << " at "
-                                                  << x << ", " << y << " is " << Byte(got, byte)
-                                                  << " where the area gives " << expected;
+                        ASSERT_LE(off, tolerance)
+                            << f.factor << " on " << size.width << " x " << size.height << ": byte "
+                            << byte << " at " << x << ", " << y << " is " << Byte(got, byte)
+                            << " where the area gives " << expected;
                     }
                 }
             }
@@ -149,27 +147,31 @@ TEST(SharpScale, APartDrawnAfterAChangeIsTheWholeDrawnAnew) {
             const PixelRect part{left, top, left + 1 + static_cast<int>(random() % 12),
                                  top + 1 + static_cast<int>(random() % 12)};
             const PixelRect cut = platform::Intersection(part, {0, 0, size.width, size.height});
-            Randomise(picture, cut, random);
-            const PixelRect on = scale.Covering(part);
-            scale.Draw(picture.pixels.data(), picture.width, on,
-                       &out.pixels[std::size_t(on.top) * width + on.left], width);
-            SharpScale fresh(size.width, size.height, width, height);
-            ASSERT_EQ(out.pixels, Enlarged(fresh, picture, width, height).pixels)
-                << f.factor << " after change " << change;
+            // The same part twice over, as a sprite moving on the spot changes it.
+            for (int again = 0; again < 2; ++again) {
+                Randomise(picture, cut, random);
+                const PixelRect on = scale.Covering(part);
+                scale.Draw(picture.pixels.data(), picture.width, on,
+                           &out.pixels[std::size_t(on.top) * width + on.left], width);
+                SharpScale fresh(size.width, size.height, width, height);
+                ASSERT_EQ(out.pixels, Enlarged(fresh, picture, width, height).pixels)
+                    << f.factor << " after change " << change;
+            }
         }
     }
 }
 
 TEST(SharpScale, RefusesSizesItCannotEnlargeTo) {
     constexpr Size nonsense[][2] = {
-        {{0, 10}, {20, 20}},     {{10, 10}, {9, 20}},      {{10, 10}, {20, 0}},
-        {{-5, 10}, {20, 20}},    {{10, 10}, {20, -20}},    {{1, 1}, {SharpScale::maxSide + 1, 1}},
-        {{1, 1}, {1, 1 << 30}},  {{1 << 30, 1}, {1 << 30, 1}},
+        {{0, 10}, {20, 20}},    {{10, 10}, {9, 20}},
+        {{10, 10}, {20, 0}},    {{-5, 10}, {20, 20}},
+        {{10, 10}, {20, -20}},  {{1, 1}, {SharpScale::maxSide + 1, 1}},
+        {{1, 1}, {1, 1 << 30}}, {{1 << 30, 1}, {1 << 30, 1}},
     };
     for (const auto& [picture, to] : nonsense) {
         SharpScale scale(picture.width, picture.height, to.width, to.height);
-        EXPECT_FALSE(scale.Ready()) << picture.width << " x " << picture.height << " to "
-                                    << to.width << " x " << to.height;
+        EXPECT_FALSE(scale.Ready())
+            << picture.width << " x " << picture.height << " to " << to.width << " x " << to.height;
         EXPECT_TRUE(scale.Covering({0, 0, 10, 10}).IsEmpty());
         std::uint32_t untouched = 7;
         scale.Draw(&untouched, 1, {0, 0, 1, 1}, &untouched, 1);
