@@ -131,9 +131,8 @@ void ToClientPoint(const WindowState* window, int& x, int& y) {
         x = static_cast<int>(std::int64_t(x) * pixelWidth / width);
         y = static_cast<int>(std::int64_t(y) * pixelHeight / height);
     }
-    const WholeScale& placement = window->presenter->Placement();
-    x = (x - placement.left) / placement.factor;
-    y = (y - placement.top) / placement.factor;
+    const ClientSize client = window->geometry.client;
+    window->presenter->Placement().ToPicture(client.width, client.height, x, y);
 }
 
 }  // namespace platform
