@@ -388,6 +388,29 @@ TEST(ShownLayout, PlacesTheClientAreaInAWindowAndCentresThePlayfieldOtherwise) {
     }
 }
 
+// Sharp, what a whole factor fits only in part fills its area's tighter side: fullscreen and an
+// imposed size with the playfield filling it, a scaled output's pixels with the client area; the
+// window at its own size keeps its whole factor, and an area smaller than the picture has it at 1.
+TEST(ShownLayout, SharpFillsWhatTheWholeFactorLeavesBlack) {
+    const struct {
+        ShownLayout layout;
+        int areaWidth, areaHeight;
+        WholeScale expected;
+    } cases[] = {
+        {{1, false, true, 640, 490, 512, 474, 0, 0, true}, 640, 490, {1, 0, 0}},
+        {{2, false, true, 640, 490, 512, 474, 0, 0, true}, 1280, 980, {2, 0, 0}},
+        {{1, false, true, 640, 490, 512, 474, 0, 0, true}, 1916, 1053, {2, 389, 0, 1421, 1088}},
+        {{2, false, false, 640, 490, 512, 474, 0, 0, true}, 1920, 1055, {2, 0, 0}},
+        {{1, true, false, 638, 469, 512, 474, 0, 0, true}, 1366, 768, {1, 264, 0, 1044, 768}},
+        {{1, true, false, 640, 490, 512, 474, 0, 0, true}, 600, 400, {1, 44, -37}},
+        {{1, false, true, 640, 490, 512, 474, 640, 490, true}, 960, 735, {1, 0, 0, 960, 735}},
+        {{2, false, true, 640, 490, 512, 474, 1280, 980, true}, 1920, 1470, {3, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.layout.PlacementOn(c.areaWidth, c.areaHeight), c.expected)
+            << c.areaWidth << " x " << c.areaHeight;
+}
+
 INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaleTest,
                          ::testing::ValuesIn(testing_support::presenterChoices),
                          testing_support::PresenterName);
