@@ -7,16 +7,19 @@ namespace platform {
 
 namespace {
 
-// a's share of 256ths, b the rest, rounded, two bytes at a time in each half of the word: a
-// byte's product stays below 65536, so no byte spills into the next.
-std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    constexpr std::uint32_t everyOther = 0x00FF00FF, half = 0x00800080;
-    const std::uint32_t rest = 256 - weight;
-    const std::uint32_t low =
-        (((a & everyOther) * weight + (b & everyOther) * rest + half) >> 8) & everyOther;
-    const std::uint32_t high =
-        (((a >> 8) & everyOther) * weight + ((b >> 8) & everyOther) * rest + half) & ~everyOther;
-    return low | high;
+// a's share of 256ths, b the rest, rounded, byte by byte: bytes, so that the compiler runs the
+// loops over many at once.
+inline std::uint8_t BlendByte(std::uint8_t a, std::uint8_t b, std::uint16_t share) {
+    return static_cast<std::uint8_t>((a * share + b * (256 - share) + 128) >> 8);
+}
+
+// The pixels [0, count) of a and b blended, a's share the same for every byte.
+void BlendPixels(const std::uint32_t* a, const std::uint32_t* b, std::size_t count,
+                 std::uint16_t share, std::uint32_t* out) {
+    const auto* from = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* with = reinterpret_cast<const std::uint8_t*>(b);
+    auto* to = reinterpret_cast<std::uint8_t*>(out);
+    for (std::size_t i = 0; i < count * 4; ++i) to[i] = BlendByte(from[i], with[i], share);
 }
 
 }  // namespace
@@ -30,6 +33,17 @@ SharpScale::SharpScale(int pictureWidth, int pictureHeight, int width, int heigh
     this->pictureHeight = pictureHeight;
     columns = TapsOf(pictureWidth, width);
     rows = TapsOf(pictureHeight, height);
+    nextShares.assign(4 * static_cast<std::size_t>(pictureWidth), 256);
+    readAt.resize(columns.size());
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        const Tap& tap = columns[x];
+        readAt[x] = tap.first + (tap.IsSolid() ? 0 : pictureWidth);
+        if (tap.IsSolid()) continue;
+        for (std::size_t byte = 0; byte < 4; ++byte)
+            nextShares[4 * static_cast<std::size_t>(tap.first) + byte] =
+                static_cast<std::uint16_t>(tap.weight);
+    }
+    withBlends.resize(2 * static_cast<std::size_t>(pictureWidth));
 }
 
 bool SharpScale::IsFor(int pictureWidth, int pictureHeight, int width, int height) const {
@@ -73,28 +87,35 @@ PixelRect SharpScale::Covering(const PixelRect& part) const {
     return on.IsEmpty() ? PixelRect{} : on;
 }
 
+void SharpScale::EnlargeRow(const std::uint32_t* in, int from, int to, int left, int right,
+                            std::uint32_t* out) {
+    std::uint32_t* const pixels = withBlends.data();
+    std::memcpy(pixels + from, in + from, std::size_t(to - from) * 4);
+    // Each pixel with the next, the last with nothing (none of the enlargement reads that).
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(in);
+    auto* blends = reinterpret_cast<std::uint8_t*>(pixels + pictureWidth);
+    const std::uint16_t* const shares = nextShares.data();
+    for (std::size_t i = std::size_t(from) * 4; i + 4 < std::size_t(to) * 4; ++i)
+        blends[i] = BlendByte(bytes[i], bytes[i + 4], shares[i]);
+    const int* const at = readAt.data();
+    for (int x = left; x < right; ++x) *out++ = pixels[at[x]];
+}
+
 const std::uint32_t* SharpScale::EnlargedRow(const std::uint32_t* picture,
-                                             std::ptrdiff_t pictureRowPixels, int row, int left,
-                                             int right) {
+                                             std::ptrdiff_t pictureRowPixels, int row, int from,
+                                             int to, int left, int right) {
     for (int i = 0; i < 2; ++i)
-        if (kept[i].row == row && kept[i].left == left && kept[i].right == right) {
-            nextKept = i ^ 1;  // the other makes way for the next row
-            return kept[i].pixels.data();
+        if (enlarged[i].row == row) {
+            older = i ^ 1;
+            return enlarged[i].pixels.data();
         }
-    Kept& one = kept[nextKept];
-    nextKept ^= 1;
-    one.row = row;
-    one.left = left;
-    one.right = right;
-    one.pixels.resize(static_cast<std::size_t>(right - left));
-    const std::uint32_t* in = picture + std::ptrdiff_t(row) * pictureRowPixels;
-    std::uint32_t* out = one.pixels.data();
-    for (int x = left; x < right; ++x) {
-        const Tap& tap = columns[static_cast<std::size_t>(x)];
-        *out++ =
-            tap.IsSolid() ? in[tap.first] : Blend(in[tap.first], in[tap.first + 1], tap.weight);
-    }
-    return one.pixels.data();
+    Enlarged& made = enlarged[older];
+    older ^= 1;
+    made.row = row;
+    made.pixels.resize(static_cast<std::size_t>(right - left));
+    EnlargeRow(picture + std::ptrdiff_t(row) * pictureRowPixels, from, to, left, right,
+               made.pixels.data());
+    return made.pixels.data();
 }
 
 void SharpScale::Draw(const std::uint32_t* picture, std::ptrdiff_t pictureRowPixels,
@@ -103,20 +124,25 @@ void SharpScale::Draw(const std::uint32_t* picture, std::ptrdiff_t pictureRowPix
         on, WholeArea(static_cast<int>(columns.size()), static_cast<int>(rows.size())));
     if (!Ready() || cut.IsEmpty()) return;
     out += std::ptrdiff_t(cut.top - on.top) * outRowPixels + (cut.left - on.left);
-    // The picture may have changed since the last draw.
-    for (Kept& one : kept) one.row = -1;
     const std::size_t count = static_cast<std::size_t>(cut.right - cut.left);
+    // The picture columns the cut reads.
+    const Tap& last = columns[static_cast<std::size_t>(cut.right - 1)];
+    const int from = columns[static_cast<std::size_t>(cut.left)].first;
+    const int to = last.first + (last.IsSolid() ? 1 : 2);
+    // The picture may have changed since the last draw.
+    for (Enlarged& row : enlarged) row.row = -1;
+    const auto enlargedRow = [&](int row) {
+        return EnlargedRow(picture, pictureRowPixels, row, from, to, cut.left, cut.right);
+    };
     for (int y = cut.top; y < cut.bottom; ++y, out += outRowPixels) {
         const Tap& tap = rows[static_cast<std::size_t>(y)];
-        const std::uint32_t* upper =
-            EnlargedRow(picture, pictureRowPixels, tap.first, cut.left, cut.right);
-        if (tap.IsSolid()) {
-            std::memcpy(out, upper, count * 4);
-            continue;
-        }
-        const std::uint32_t* lower =
-            EnlargedRow(picture, pictureRowPixels, tap.first + 1, cut.left, cut.right);
-        for (std::size_t x = 0; x < count; ++x) out[x] = Blend(upper[x], lower[x], tap.weight);
+        if (!tap.IsSolid())
+            BlendPixels(enlargedRow(tap.first), enlargedRow(tap.first + 1), count,
+                        static_cast<std::uint16_t>(tap.weight), out);
+        else if (y > cut.top && rows[static_cast<std::size_t>(y - 1)] == tap)
+            std::memcpy(out, out - outRowPixels, count * 4);  // the same picture row again
+        else
+            std::memcpy(out, enlargedRow(tap.first), count * 4);
     }
 }
 

@@ -42,22 +42,32 @@ class SharpScale {
         int first = 0;
         std::uint32_t weight = 256;
         bool IsSolid() const { return weight == 256; }
+        bool operator==(const Tap&) const = default;
     };
     static std::vector<Tap> TapsOf(int pictureSide, int side);
-
-    // A picture row enlarged along its width over the columns [left, right), kept while the rows
-    // drawn next use it again.
-    const std::uint32_t* EnlargedRow(const std::uint32_t* picture, std::ptrdiff_t pictureRowPixels,
-                                     int row, int left, int right);
+    // A row of the picture, its columns [from, to), enlarged along its width into out over the
+    // columns [left, right) of the enlargement.
+    void EnlargeRow(const std::uint32_t* in, int from, int to, int left, int right,
+                    std::uint32_t* out);
 
     int pictureWidth = 0, pictureHeight = 0;
     std::vector<Tap> columns, rows;
-    struct Kept {
-        int row = -1, left = 0, right = 0;
+    // Across, for each byte of a picture pixel its share of the one column that blends it with
+    // the next (256 where none does); and where each column of the enlargement reads, in a row of
+    // the picture's pixels followed by their blends with the next.
+    std::vector<std::uint16_t> nextShares;
+    std::vector<int> readAt;
+    std::vector<std::uint32_t> withBlends;  // a picture row, then its blends across
+    // Picture rows enlarged across, for the rows of the enlargement that copy or blend them: the
+    // last two of one draw.
+    struct Enlarged {
+        int row = -1;
         std::vector<std::uint32_t> pixels;
     };
-    Kept kept[2];
-    int nextKept = 0;
+    Enlarged enlarged[2];
+    int older = 0;
+    const std::uint32_t* EnlargedRow(const std::uint32_t* picture, std::ptrdiff_t pictureRowPixels,
+                                     int row, int from, int to, int left, int right);
 };
 
 }  // namespace platform

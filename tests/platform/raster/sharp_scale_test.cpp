@@ -2,15 +2,17 @@
 // picture's pixels under it, weighted by the area each covers of it, worked out in doubles. Over a
 // table of factors, on random pictures: every pixel within a small tolerance of the model, every
 // pixel that lies inside one picture pixel exactly that pixel, a whole factor exactly the
-// whole-number enlargement, and a part drawn after a change the same as the whole drawn anew.
+// whole-number enlargement, a part drawn after a change the same as the whole drawn anew, and any
+// rectangle drawn alone that rectangle of the whole.
 //
 // Each of these faults, made on purpose, fails the model test:
 //   - the shares swapped, the first picture pixel given what the next covers;
 //   - each byte's blend unrounded (truncated);
-//   - the blend spilling between bytes (the upper half's mask dropped);
 //   - sampling at each pixel's centre (plain bilinear) rather than by area;
 //   - the rows kept from the last draw reused after the picture changed;
-//   - the part a change reaches ending a pixel short, where it ends inside one.
+//   - the part a change reaches ending a pixel short, where it ends inside one;
+//   - the picture pixel after the last one a cut reads across left out of its blend;
+//   - a row cut at the top copied from the row above the cut, outside what is drawn.
 #include "platform/raster/sharp_scale.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,41 @@ TEST(SharpScale, APartDrawnAfterAChangeIsTheWholeDrawnAnew) {
                 ASSERT_EQ(out.pixels, Enlarged(fresh, picture, width, height).pixels)
                     << f.factor << " after change " << change;
             }
+        }
+    }
+}
+
+// Any rectangle of the enlargement, as a draw cut by its area leaves it (a row or column cut
+// partway through a picture pixel), is that rectangle of the whole, and nothing around it is
+// written or read: here, rows of another colour above and beside it.
+TEST(SharpScale, AnyRectangleIsThatRectangleOfTheWhole) {
+    std::mt19937 random(30);
+    for (const Factor& f : factors) {
+        const Size size{29, 21};
+        const int width = static_cast<int>(std::lround(size.width * f.factor));
+        const int height = static_cast<int>(std::lround(size.height * f.factor));
+        Picture picture(size.width, size.height);
+        Randomise(picture, platform::WholeArea(size.width, size.height), random);
+        SharpScale scale(size.width, size.height, width, height);
+        const Picture whole = Enlarged(scale, picture, width, height);
+        for (int round = 0; round < 30; ++round) {
+            const int left = static_cast<int>(random() % width);
+            const int top = static_cast<int>(random() % height);
+            const PixelRect on{left, top, left + 1 + static_cast<int>(random() % (width - left)),
+                               top + 1 + static_cast<int>(random() % (height - top))};
+            constexpr std::uint32_t around = 0x00FEEDED;
+            const int pitch = on.right - on.left + 2;
+            Picture out(pitch, on.bottom - on.top + 1, around);
+            scale.Draw(picture.pixels.data(), picture.width, on, &out.At(1, 1), pitch);
+            for (int y = 0; y < out.height; ++y)
+                for (int x = 0; x < out.width; ++x) {
+                    const bool inside = y > 0 && x > 0 && x < pitch - 1;
+                    const std::uint32_t want =
+                        inside ? whole.At(on.left + x - 1, on.top + y - 1) : around;
+                    ASSERT_EQ(out.At(x, y), want)
+                        << f.factor << ": " << on.left << "," << on.top << " to " << on.right << ","
+                        << on.bottom << " at " << x << "," << y;
+                }
         }
     }
 }
