@@ -255,6 +255,7 @@ TEST_P(WindowScaleTest, FullscreenSharpFillsTheScreenAndF10SwitchesToWholeFactor
     motion.motion.windowID = window->sdlId;
     motion.motion.x = placement.left + (sharp ? 427 : 3 * 100 + 2);  // 100.1 pixels in
     motion.motion.y = placement.top + (sharp ? 257 : 3 * 60 + 1);    // 60.2
+    lastMouseMove = -1;  // not the point an earlier test left
     SDL_PushEvent(&motion);
     EXPECT_TRUE(WaitUntil([] { return lastMouseMove == ((60 << 16) | 100); }));
     Press(SDLK_F10);
