@@ -13,13 +13,32 @@ inline std::uint8_t BlendByte(std::uint8_t a, std::uint8_t b, std::uint16_t shar
     return static_cast<std::uint8_t>((a * share + b * (256 - share) + 128) >> 8);
 }
 
+// Where the machine has wider vectors than every one of its kind is sure to, the loops take them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VANTORBEL_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VANTORBEL_WIDER_VECTORS
+#endif
+
 // The pixels [0, count) of a and b blended, a's share the same for every byte.
-void BlendPixels(const std::uint32_t* a, const std::uint32_t* b, std::size_t count,
-                 std::uint16_t share, std::uint32_t* out) {
+VANTORBEL_WIDER_VECTORS void BlendPixels(const std::uint32_t* a, const std::uint32_t* b,
+                                         std::size_t count, std::uint16_t share,
+                                         std::uint32_t* out) {
     const auto* from = reinterpret_cast<const std::uint8_t*>(a);
     const auto* with = reinterpret_cast<const std::uint8_t*>(b);
     auto* to = reinterpret_cast<std::uint8_t*>(out);
     for (std::size_t i = 0; i < count * 4; ++i) to[i] = BlendByte(from[i], with[i], share);
+}
+
+// Bytes [from, to) each blended with the byte of the next pixel, by shares of their own.
+VANTORBEL_WIDER_VECTORS void BlendWithNext(const std::uint8_t* bytes, const std::uint16_t* shares,
+                                           std::size_t from, std::size_t to, std::uint8_t* out) {
+    for (std::size_t i = from; i < to; ++i) out[i] = BlendByte(bytes[i], bytes[i + 4], shares[i]);
+}
+
+// out[i] = pixels[at[i]] for i in [0, count).
+void Gather(const std::uint32_t* pixels, const int* at, std::size_t count, std::uint32_t* out) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = pixels[at[i]];
 }
 
 }  // namespace
@@ -92,13 +111,10 @@ void SharpScale::EnlargeRow(const std::uint32_t* in, int from, int to, int left,
     std::uint32_t* const pixels = withBlends.data();
     std::memcpy(pixels + from, in + from, std::size_t(to - from) * 4);
     // Each pixel with the next, the last with nothing (none of the enlargement reads that).
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(in);
-    auto* blends = reinterpret_cast<std::uint8_t*>(pixels + pictureWidth);
-    const std::uint16_t* const shares = nextShares.data();
-    for (std::size_t i = std::size_t(from) * 4; i + 4 < std::size_t(to) * 4; ++i)
-        blends[i] = BlendByte(bytes[i], bytes[i + 4], shares[i]);
-    const int* const at = readAt.data();
-    for (int x = left; x < right; ++x) *out++ = pixels[at[x]];
+    BlendWithNext(reinterpret_cast<const std::uint8_t*>(in), nextShares.data(),
+                  std::size_t(from) * 4, std::size_t(to - 1) * 4,
+                  reinterpret_cast<std::uint8_t*>(pixels + pictureWidth));
+    Gather(pixels, readAt.data() + left, std::size_t(right - left), out);
 }
 
 const std::uint32_t* SharpScale::EnlargedRow(const std::uint32_t* picture,
