@@ -11,7 +11,7 @@
 # (or 3) plays with the window enlarged that many times, as a player's kept choice does, on a
 # screen large enough for it, beside the minimal program enlarging its frame as many times;
 # WINDOW_FACTOR=fullscreen plays fullscreen on a 1920 x 1080 screen under openbox, the minimal
-# program at 2.
+# program at 2, with the scaling SCALING names (sharp, the default, or whole).
 #
 #   bench/cpu.sh <vantorbel binary> <source dir> <binary dir> [seconds]
 set -uo pipefail
@@ -37,7 +37,7 @@ case $factor in
         # (openbox); the minimal program's window is enlarged twice too, the nearest it has.
         start_xvfb_screens -screen 0 1920x1080x24
         start_wm
-        printf 'fullscreen = yes\n' >"$XDG_CONFIG_HOME/vantorbel/display.conf"
+        printf 'fullscreen = yes\nscaling = %s\n' "${SCALING:-sharp}" >"$XDG_CONFIG_HOME/vantorbel/display.conf"
         ;;
     *) e2e_fail "WINDOW_FACTOR is 1, 2, 3 or fullscreen, not $factor" ;;
 esac
@@ -59,5 +59,5 @@ send_close "${line%% *}"
 wait_exit "$GAME_PID" 2000 || e2e_fail "the game did not end after the close"
 grep -q "tune does not play" "$E2E_DIR/minimal.out" && e2e_fail "$(cat "$E2E_DIR/minimal.out")"
 
-cpu_report "$([[ $factor == fullscreen ]] && echo fullscreen || echo "window factor $factor")" "$wall" "$game_threads" "$minimal_threads" "$game_rss" \
+cpu_report "$([[ $factor == fullscreen ]] && echo "fullscreen, ${SCALING:-sharp}" || echo "window factor $factor")" "$wall" "$game_threads" "$minimal_threads" "$game_rss" \
     "$minimal_rss" "$game_before" "$game_after" "$minimal_before" "$minimal_after"

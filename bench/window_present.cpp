@@ -128,6 +128,49 @@ BENCHMARK(EnlargedPresent)
     ->Args({2000, 1500})
     ->UseManualTime();
 
+// A frame of play in fullscreen on 1920 x 1080: what play draws (its 512 x 474, which scrolls, so
+// all of it changes) drawn onto the surface as it was, enlarged by the whole factor that fits (2)
+// and sharply to fill the height (2.28), the two timed in turn in the same iterations. Reported
+// is the sharp time; sharp_vs_whole is it over the whole one.
+void FullscreenFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int areaWidth = 1920, areaHeight = 1080;
+    PixelBuffer shown{640, 490, std::vector<std::uint32_t>(640 * 490)};
+    std::vector<std::uint32_t> wholeArea(std::size_t(areaWidth) * areaHeight);
+    std::vector<std::uint32_t> sharpArea(wholeArea.size());
+    const PixelArea wholeOn{wholeArea.data(), areaWidth, areaHeight, areaWidth};
+    const PixelArea sharpOn{sharpArea.data(), areaWidth, areaHeight, areaWidth};
+    WholeScale whole = FitWholeScale(640, 490, areaWidth, areaHeight);
+    whole.left = (areaWidth - 512 * whole.factor) / 2;
+    whole.top = (areaHeight - 474 * whole.factor) / 2;
+    const WholeScale sharp = *FitSharpScale(640, 490, 512, 474, areaWidth, areaHeight);
+    const PixelRect playfield{0, 0, 512, 474};
+    DrawWholeScaled(shown, whole, wholeOn);
+    DrawWholeScaled(shown, sharp, sharpOn);
+    Clock::duration wholeTime{}, sharpTime{};
+    std::uint32_t frame = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < shown.pixels.size(); ++i)
+            shown.pixels[i] = std::uint32_t((i + frame) * 2654435761u) & 0xFFFFFF;
+        ++frame;
+        const Clock::time_point start = Clock::now();
+        DrawWholeScaledPart(shown, whole, playfield, wholeOn);
+        benchmark::ClobberMemory();
+        const Clock::time_point wholeDone = Clock::now();
+        DrawWholeScaledPart(shown, sharp, playfield, sharpOn);
+        benchmark::ClobberMemory();
+        const Clock::time_point sharpDone = Clock::now();
+        wholeTime += wholeDone - start;
+        sharpTime += sharpDone - wholeDone;
+        state.SetIterationTime(std::chrono::duration<double>(sharpDone - wholeDone).count());
+    }
+    state.counters["sharp_vs_whole"] = std::chrono::duration<double>(sharpTime).count() /
+                                       std::chrono::duration<double>(wholeTime).count();
+    state.counters["whole_us"] =
+        std::chrono::duration<double, std::micro>(wholeTime).count() / double(state.iterations());
+}
+BENCHMARK(FullscreenFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // F12: the picture at 1 copied aside under the lock, which is all the window thread waits for
 // (ScreenshotCopy); then the PNG written from it, on a worker of its own meanwhile
 // (ScreenshotWrite).

@@ -12,6 +12,8 @@ e2e_init "$@"
 play_at() {
     local depth=$1 geometry x y w h wrong
     rm -rf "$XDG_CONFIG_HOME/vantorbel"  # the last run ended in fullscreen, which it remembers
+    # SDL's renderer, which depth 30 takes, enlarges by whole factors alone.
+    whole_scaling
     start_xvfb_screens -screen 0 "1600x1200x$depth"  # room for a factor of 2
     start_wm
     run_until_play "$(make_data)"

@@ -12,6 +12,7 @@ e2e_init "$@"
 
 # --- Factor 2: F11 there and back, Alt+Enter there, closed in fullscreen ------------------------
 screen 1600x1200  # room for a factor of 2
+whole_scaling  # the pictures are of whole factors (sharp.sh shows the sharp ones)
 start_wm
 run_until_play "$(make_data)"
 windowedClient=$(client)
@@ -32,6 +33,7 @@ close_and_check "close in fullscreen"
 # --- Factor 3, on the larger screen: Alt+Enter there and back -----------------------------------
 screen 2000x1500  # room for 3
 rm -r "$XDG_CONFIG_HOME/vantorbel"  # the last run ended in fullscreen, which it remembers
+whole_scaling
 start_wm
 run_until_play "$(make_data)"
 windowedClient=$(client)

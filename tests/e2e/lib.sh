@@ -258,6 +258,20 @@ more_screenshots() {
     ((SCREENSHOTS > $2))
 }
 
+# whole_scaling: the game's next starts enlarge by whole factors alone (scaling = whole in
+# display.conf, the game's own edit keeping it), as the pictures the test compares were made.
+whole_scaling() {
+    local settings=$XDG_CONFIG_HOME/vantorbel/display.conf
+    mkdir -p "$XDG_CONFIG_HOME/vantorbel"
+    if grep -q '^scaling = ' "$settings" 2>/dev/null; then
+        sed -i 's/^scaling = .*/scaling = whole/' "$settings"
+        return
+    fi
+    # On a line of its own, whether the file's last line ends or not.
+    [[ -s "$settings" && -n "$(tail -c 1 "$settings")" ]] && echo >>"$settings"
+    printf 'scaling = whole\n' >>"$settings"
+}
+
 # What a user's close button does: the window is asked to close, not destroyed.
 send_close() { "$X11TOOL" close "$1"; }
 

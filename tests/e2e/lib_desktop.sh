@@ -137,6 +137,35 @@ check_fullscreen() {
     echo "$label: ${width}x$height, the client area ${clientWidth}x$clientHeight enlarged $factor times at $left,$top"
 }
 
+# sharp_place SCREEN_W SCREEN_H CLIENT_W CLIENT_H: "width height left top" of the client area
+# enlarged so that the playfield (the client area where it is smaller) fills the tighter side of
+# the screen, centred.
+sharp_place() {
+    local width=$1 height=$2 clientWidth=$3 clientHeight=$4 fitWidth fitHeight over under
+    fitWidth=$((clientWidth > playfieldWidth ? playfieldWidth : clientWidth))
+    fitHeight=$((clientHeight > playfieldHeight ? playfieldHeight : clientHeight))
+    if ((width * fitHeight < height * fitWidth)); then
+        over=$width under=$fitWidth
+    else
+        over=$height under=$fitHeight
+    fi
+    echo "$((clientWidth * over / under)) $((clientHeight * over / under))" \
+        "$(((width - fitWidth * over / under) / 2)) $(((height - fitHeight * over / under) / 2))"
+}
+
+# shows_sharp EXPECTED X Y WIDTH HEIGHT: as shows, for a sharp enlargement made by pictool sharp:
+# each colour of every pixel within 2 of the expected one, as the game's shares are rounded.
+shows_sharp() {
+    local actual="$E2E_DIR/actual.ppm" deadline=$(($(e2e_now_ms) + 3000)) wrong
+    while :; do
+        "$SCREEN_SHOT" "$actual" "$2" "$3" "$4" "$5"
+        wrong=$("$PICTOOL" near "$1" "$actual" 2)
+        [[ "$wrong" == 0 ]] || (($(e2e_now_ms) >= deadline)) && break
+        sleep 0.1
+    done
+    echo "$wrong"
+}
+
 # check_windowed CLIENT WINDOWED_SHOT CAPTION LABEL: back in the window as it was.
 check_windowed() {
     wait_for_client "$1" || e2e_fail "$4: the client area is at $(client), not $1"

@@ -33,6 +33,7 @@ frame_top() {
 }
 
 screen 1600x1200
+whole_scaling  # fullscreen's picture is of a whole factor
 
 # --- openbox's own theme: the playfield as it has always shown -----------------------------------
 start_wm

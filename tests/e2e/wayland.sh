@@ -6,8 +6,10 @@
 # and Ctrl+Minus takes it back; F11 gives the picture enlarged twice over the whole output, and F11
 # again the window at 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms;
 # a frame in play damages only what changed. At scale 2 every pixel of the picture is a 2 x 2
-# square; at scale 1.5 a pixel of the output, and a 2 x 2 square in fullscreen. Started with the
-# factor 2 kept, the window is 1280 x 980, whole on the output.
+# square; at scale 1.5, with whole scaling, a pixel of the output, and a 2 x 2 square in
+# fullscreen; F10 there, sharp, the playfield fills the output's height and the window's 960 x 735
+# pixels show the picture 1.5 times, kept. Started with the factor 2 kept, the window is 1280 x
+# 980, whole on the output.
 # When the compositor goes away, the game ends with a failure and one line on stderr.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -67,6 +69,8 @@ XVFB_PID=""
 echo "X11 and Wayland offered: the game took X11"
 
 # --- Scale 1 ---------------------------------------------------------------------------------------
+whole_scaling  # fullscreen's picture is of a whole factor (the sharp one comes at scale 1.5)
+give_user "$XDG_CONFIG_HOME"
 run_wayland_until_play
 if checking float; then
     wait_for_node '.type == "floating_con" and .window_rect.width == 640 and .window_rect.height == 490' 3000 ||
@@ -195,8 +199,10 @@ shows_picture "$E2E_DIR/crisp.ppm" "scale 2"
 echo "scale 2: every pixel of the picture a 2 x 2 square of the output's"
 
 # --- Scale 1.5 -------------------------------------------------------------------------------------
-# The window of 640 x 490 points has 960 x 735 pixels: the picture at 1 in the middle of them, each
-# of its pixels one of the output's.
+# The window of 640 x 490 points has 960 x 735 pixels: with whole scaling, the picture at 1 in the
+# middle of them, each of its pixels one of the output's.
+whole_scaling
+give_user "$XDG_CONFIG_HOME"
 start_sway "output HEADLESS-1 mode 1920x1080 scale 1.5"
 run_wayland_until_play
 f12_picture "$E2E_DIR/picture.ppm" "scale 1.5"
@@ -221,6 +227,28 @@ wait_for_node '.fullscreen_mode == 1 and .rect.width == 1280 and .rect.height ==
 wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
 [[ "$wrong" == 0 ]] || e2e_fail "scale 1.5: fullscreen, $wrong pixels differ from the picture enlarged twice"
 echo "scale 1.5: fullscreen shows the picture enlarged twice over the output's 1920 x 1080 pixels"
+# F10, sharp: the playfield fills the output's 1080 rows; back in the window, the picture fills its
+# 960 x 735 pixels, 1.5 times; the choice is kept.
+type_keys -k F10
+read -r w h left top <<<"$(sharp_place 1920 1080 640 490)"
+"$PICTOOL" sharp "$E2E_DIR/picture.ppm" "$w" "$h" "$left" "$top" 1920 1080 "$E2E_DIR/full.ppm" ||
+    e2e_fail "no sharp picture"
+wrong=$(SCREEN_SHOT=output_shot shows_sharp "$E2E_DIR/full.ppm" 0 0 1920 1080)
+[[ "$wrong" == 0 ]] ||
+    e2e_fail "scale 1.5: sharp fullscreen, $wrong pixels differ from the picture enlarged to ${w}x$h at $left,$top"
+read -r _ litHeight _ <<<"$("$PICTOOL" lit "$E2E_DIR/actual.ppm")"
+((litHeight * 100 >= 1080 * 97)) || e2e_fail "scale 1.5: sharp fullscreen fills $litHeight of 1080 rows"
+echo "scale 1.5: F10 fills $litHeight of the output's 1080 rows with the playfield, sharply"
+type_keys -k F11
+wait_for_node '.fullscreen_mode == 0' 3000 || e2e_fail "scale 1.5: F11 left $(node_field '[.fullscreen_mode, .rect]')"
+read -r cx cy <<<"$(node_field '.rect.x + .window_rect.x, .rect.y + .window_rect.y' | paste -sd ' ')"
+cx=$(((cx * 3 + 1) / 2)) cy=$(((cy * 3 + 1) / 2))
+"$PICTOOL" sharp "$E2E_DIR/picture.ppm" 960 735 0 0 960 735 "$E2E_DIR/content.ppm" || e2e_fail "no sharp picture"
+wrong=$(SCREEN_SHOT=output_shot shows_sharp "$E2E_DIR/content.ppm" "$cx" "$cy" 960 735)
+[[ "$wrong" == 0 ]] || e2e_fail "scale 1.5: $wrong of the window's 960 x 735 pixels differ from the picture 1.5 times"
+grep -q -x "scaling = sharp" "$XDG_CONFIG_HOME/vantorbel/display.conf" ||
+    e2e_fail "scale 1.5: F10 was not kept: $(cat "$XDG_CONFIG_HOME/vantorbel/display.conf")"
+echo "scale 1.5: the window's 960 x 735 pixels show the picture 1.5 times, sharply; F10 kept"
 
 one_screenshot_each
 

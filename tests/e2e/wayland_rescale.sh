@@ -55,6 +55,9 @@ shows_in_pixels() {
     echo "$3: the window's ${w}x$h pixels show the picture enlarged $factor times at $left,$top, one to one"
 }
 
+# The pictures are of whole factors (wayland.sh shows the sharp ones).
+whole_scaling
+give_user "$XDG_CONFIG_HOME"
 start_sway "output HEADLESS-1 mode 1920x1080 scale 1"
 GAME_WORKDIR=$(make_data)
 start_wayland_game "$GAME_WORKDIR" WAYLAND_DEBUG=client

@@ -91,6 +91,7 @@ check_screenshot "F12 at 2"
 close_and_check "close at 2"
 
 # --- A restart comes up at 2; F11 there goes fullscreen with the playfield centred, and back -----
+whole_scaling  # fullscreen's pictures are of a whole factor
 run_until_play "$(make_data)"
 check_factor 2 "restarted"
 press F11

@@ -21,7 +21,8 @@ namespace platform {
 // How the client area is laid on the window: enlarged by the window's whole factor (on a scaled
 // output, the whole of it at the largest whole factor of the output's pixels, centred), or in
 // fullscreen fitted to the monitor with what play draws (its first playfieldWidth columns and
-// playfieldHeight rows, 0 for all of them) centred.
+// playfieldHeight rows, 0 for all of them) centred. Sharp, whatever is fitted fills its area's
+// tighter side (FitSharpScale) in place of the largest whole factor.
 struct ShownLayout {
     int factor = 1;
     bool fullscreen = false;
@@ -36,6 +37,7 @@ struct ShownLayout {
     // pixels; 0 where they are.
     int pointWidth = 0;
     int pointHeight = 0;
+    bool sharp = false;
 
     bool Enlarges() const { return fullscreen || factor > 1; }
     // Where the client area lands on a window area of that size.

@@ -1,8 +1,11 @@
 #include "platform/display/whole_scale.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "platform/raster/sharp_scale.h"
 
 namespace platform {
 
@@ -45,9 +48,26 @@ std::uint32_t* RowOf(const PixelArea& area, int y) {
     return area.pixels + std::ptrdiff_t(y) * area.pitch;
 }
 
+// The weights of the sharp enlargement of the picture as placed, worked out once for each size.
+// A window thread's presenters draw at one size at a time.
+SharpScale& SharpScaleFor(const PixelView& picture, const WholeScale& placement) {
+    thread_local SharpScale prepared;
+    if (!prepared.IsFor(picture.width, picture.height, placement.width, placement.height))
+        prepared = SharpScale(picture.width, picture.height, placement.width, placement.height);
+    return prepared;
+}
+
 // The picture's squares over the rectangle of the area given, which they cover.
 void DrawSquares(const PixelView& picture, const WholeScale& placement, const PixelRect& on,
                  const PixelArea& area) {
+    if (placement.IsSharp()) {
+        const PixelRect onPicture{on.left - placement.left, on.top - placement.top,
+                                  on.right - placement.left, on.bottom - placement.top};
+        SharpScaleFor(picture, placement)
+            .Draw(picture.pixels, picture.pitch, onPicture, RowOf(area, on.top) + on.left,
+                  area.pitch);
+        return;
+    }
     const int factor = std::max(1, placement.factor);
     const int firstColumn = (on.left - placement.left) / factor;
     const int skip = (on.left - placement.left) % factor;
@@ -68,6 +88,13 @@ void DrawSquares(const PixelView& picture, const WholeScale& placement, const Pi
 
 PixelRect SquaresOn(const PixelView& picture, const WholeScale& placement, const PixelRect& part,
                     const PixelArea& area) {
+    if (placement.IsSharp()) {
+        const PixelRect on = SharpScaleFor(picture, placement).Covering(part);
+        if (on.IsEmpty()) return {};
+        return Intersection({on.left + placement.left, on.top + placement.top,
+                             on.right + placement.left, on.bottom + placement.top},
+                            WholeArea(area.width, area.height));
+    }
     const int factor = std::max(1, placement.factor);
     const int left = std::max(part.left, 0), top = std::max(part.top, 0);
     const int right = std::min(part.right, picture.width);
@@ -83,6 +110,41 @@ WholeScale FitWholeScale(int width, int height, int areaWidth, int areaHeight) {
         placement.factor = std::max(1, std::min(areaWidth / width, areaHeight / height));
     placement.left = (areaWidth - width * placement.factor) / 2;
     placement.top = (areaHeight - height * placement.factor) / 2;
+    return placement;
+}
+
+void WholeScale::ToPicture(int pictureWidth, int pictureHeight, int& x, int& y) const {
+    if (!IsSharp()) {
+        x = (x - left) / factor;
+        y = (y - top) / factor;
+        return;
+    }
+    x = static_cast<int>(std::int64_t(x - left) * pictureWidth / width);
+    y = static_cast<int>(std::int64_t(y - top) * pictureHeight / height);
+}
+
+std::optional<WholeScale> FitSharpScale(int width, int height, int fitWidth, int fitHeight,
+                                        int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0 || fitWidth <= 0 || fitHeight <= 0) return std::nullopt;
+    // The scale as a fraction, of the tighter side.
+    const bool widthTighter =
+        std::int64_t(areaWidth) * fitHeight < std::int64_t(areaHeight) * fitWidth;
+    const std::int64_t over = widthTighter ? areaWidth : areaHeight;
+    const std::int64_t under = widthTighter ? fitWidth : fitHeight;
+    if (over < under) return std::nullopt;
+    const auto scaled = [&](int side) { return std::int64_t(side) * over / under; };
+    WholeScale placement;
+    placement.left = static_cast<int>((areaWidth - scaled(fitWidth)) / 2);
+    placement.top = static_cast<int>((areaHeight - scaled(fitHeight)) / 2);
+    if (over % under == 0) {
+        placement.factor = static_cast<int>(over / under);
+        return placement;
+    }
+    if (scaled(width) > SharpScale::maxSide || scaled(height) > SharpScale::maxSide)
+        return std::nullopt;
+    placement.factor = static_cast<int>(over / under);
+    placement.width = static_cast<int>(scaled(width));
+    placement.height = static_cast<int>(scaled(height));
     return placement;
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view factorKey = "window-factor";
 constexpr std::string_view fullscreenKey = "fullscreen";
+constexpr std::string_view scalingKey = "scaling";
 constexpr std::string_view blanks = " \t\r";
 // As the kernel counts links on the way to a file before it gives up.
 constexpr int maxLinks = 40;
@@ -46,6 +47,16 @@ std::optional<bool> ParseYesNo(std::string_view value) {
 
 std::string_view YesNo(bool yes) {
     return yes ? "yes" : "no";
+}
+
+std::optional<Scaling> ParseScaling(std::string_view value) {
+    if (value == "sharp") return Scaling::sharp;
+    if (value == "whole") return Scaling::whole;
+    return std::nullopt;
+}
+
+std::string_view ScalingName(Scaling scaling) {
+    return scaling == Scaling::sharp ? "sharp" : "whole";
 }
 
 std::string KeyLine(std::string_view key, std::string_view value) {
@@ -107,7 +118,7 @@ bool Replace(const std::filesystem::path& path, std::string_view text, mode_t mo
 std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text) {
     if (text.size() > maxDisplaySettingsBytes) return std::nullopt;
     DisplayChoice choice;
-    bool factorSeen = false, fullscreenSeen = false;
+    bool factorSeen = false, fullscreenSeen = false, scalingSeen = false;
     const bool understood = ForEachSetting(text, [&](const Setting& setting) {
         if (setting.key == factorKey && !factorSeen) {
             const std::optional<int> factor = ParseFactor(setting.value);
@@ -123,6 +134,13 @@ std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text) {
             fullscreenSeen = true;
             return true;
         }
+        if (setting.key == scalingKey && !scalingSeen) {
+            const std::optional<Scaling> scaling = ParseScaling(setting.value);
+            if (!scaling) return false;
+            choice.scaling = *scaling;
+            scalingSeen = true;
+            return true;
+        }
         return false;
     });
     if (!understood) return std::nullopt;
@@ -130,12 +148,14 @@ std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text) {
 }
 
 std::string FormatDisplaySettings(const DisplayChoice& choice) {
-    return "# Vantorbel's display, as last chosen with Ctrl+Plus, Ctrl+Minus and F11.\n"
+    return "# Vantorbel's display, as last chosen with Ctrl+Plus, Ctrl+Minus, F11 and F10.\n"
            "# window-factor: 1 to " +
            std::to_string(maxWindowFactor) +
-           " (the largest that fits the screen is used); fullscreen: yes or no.\n" +
+           " (the largest that fits the screen is used); fullscreen: yes or no;\n"
+           "# scaling: sharp (fullscreen fills the screen) or whole (whole factors only).\n" +
            KeyLine(factorKey, std::to_string(choice.windowFactor)) +
-           KeyLine(fullscreenKey, YesNo(choice.fullscreen));
+           KeyLine(fullscreenKey, YesNo(choice.fullscreen)) +
+           KeyLine(scalingKey, ScalingName(choice.scaling));
 }
 
 std::optional<std::string> EditDisplaySettings(std::string_view text, const DisplayChoice& choice) {
@@ -143,12 +163,19 @@ std::optional<std::string> EditDisplaySettings(std::string_view text, const Disp
     const std::string factor = std::to_string(choice.windowFactor);
     std::string edited;
     std::size_t copied = 0;
-    bool factorSeen = false, fullscreenSeen = false;
+    bool factorSeen = false, fullscreenSeen = false, scalingSeen = false;
     ForEachSetting(text, [&](const Setting& setting) {
         edited.append(text.substr(copied, setting.valueAt - copied));
-        const bool isFactor = setting.key == factorKey;
-        edited.append(isFactor ? factor : YesNo(choice.fullscreen));
-        (isFactor ? factorSeen : fullscreenSeen) = true;
+        if (setting.key == factorKey) {
+            edited.append(factor);
+            factorSeen = true;
+        } else if (setting.key == fullscreenKey) {
+            edited.append(YesNo(choice.fullscreen));
+            fullscreenSeen = true;
+        } else {
+            edited.append(ScalingName(choice.scaling));
+            scalingSeen = true;
+        }
         copied = setting.valueAt + setting.value.size();
         return true;
     });
@@ -163,6 +190,8 @@ std::optional<std::string> EditDisplaySettings(std::string_view text, const Disp
     };
     if (!factorSeen) add(KeyLine(factorKey, factor));
     if (!fullscreenSeen) add(KeyLine(fullscreenKey, YesNo(choice.fullscreen)));
+    if (!scalingSeen && choice.scaling != DisplayChoice{}.scaling)
+        add(KeyLine(scalingKey, ScalingName(choice.scaling)));
     // What could not be read back is no edit.
     if (edited.size() > maxDisplaySettingsBytes) return std::nullopt;
     return edited;

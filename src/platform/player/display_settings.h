@@ -1,15 +1,17 @@
-// The player's display choice kept between runs: the window's whole factor and whether the game
-// shows fullscreen, in one small text file a player can edit, display.conf in
-// ${XDG_CONFIG_HOME:-$HOME/.config}/vantorbel/:
+// The player's display choice kept between runs: the window's whole factor, whether the game
+// shows fullscreen, and how a picture is enlarged to a size no whole factor reaches, in one small
+// text file a player can edit, display.conf in ${XDG_CONFIG_HOME:-$HOME/.config}/vantorbel/:
 //
 //     # a comment
 //     window-factor = 2
 //     fullscreen = yes
+//     scaling = whole
 //
 // One "key = value" a line, blanks around either allowed; blank lines and lines starting with #
-// are skipped. window-factor is a whole number from 1 to maxWindowFactor, fullscreen is yes or no;
-// a key left out keeps its default (1, no). Anything else (another key, a key twice, another
-// value, bytes that are no text) makes the whole file not understood.
+// are skipped. window-factor is a whole number from 1 to maxWindowFactor, fullscreen is yes or no,
+// scaling is sharp (filling the screen) or whole (the largest whole factor); a key left out keeps
+// its default (1, no, sharp). Anything else (another key, a key twice, another value, bytes that
+// are no text) makes the whole file not understood.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +22,12 @@
 
 namespace platform {
 
+enum class Scaling { sharp, whole };
+
 struct DisplayChoice {
     int windowFactor = 1;
     bool fullscreen = false;
+    Scaling scaling = Scaling::sharp;
     bool operator==(const DisplayChoice&) const = default;
 };
 
@@ -32,10 +37,11 @@ inline constexpr std::size_t maxDisplaySettingsBytes = 4096;
 
 // Nothing for contents that are not understood.
 std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text);
-// A new file: the two keys, with comments saying what they take.
+// A new file: the keys, with comments saying what they take.
 std::string FormatDisplaySettings(const DisplayChoice& choice);
-// The player's file holding the choice: only the two keys' values change, a key left out is added
-// at the end, and every other byte stays. Nothing for text that is not understood, or that would
+// The player's file holding the choice: only the keys' values change, a key left out is added at
+// the end (scaling only where it is not the default, which a file of before reads as), and every
+// other byte stays. Nothing for text that is not understood, or that would
 // grow too long to be read back, which the game leaves as it is.
 std::optional<std::string> EditDisplaySettings(std::string_view text, const DisplayChoice& choice);
 

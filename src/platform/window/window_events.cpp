@@ -20,7 +20,7 @@ namespace platform {
 
 namespace {
 
-LParam PointParam(const WindowState* window, int x, int y) {
+LParam PointParam(WindowState* window, int x, int y) {
     ToClientPoint(window, x, y);
     return static_cast<LParam>((std::uint32_t(y & 0xFFFF) << 16) | std::uint32_t(x & 0xFFFF));
 }

@@ -17,7 +17,7 @@ namespace platform {
 
 namespace {
 
-enum class DisplayAction { switchFullscreen, enlarge, shrink, screenshot };
+enum class DisplayAction { switchFullscreen, enlarge, shrink, switchScaling, screenshot };
 
 struct DisplayKey {
     SDL_Keycode key;
@@ -34,6 +34,7 @@ constexpr DisplayKey displayKeys[] = {
     {SDLK_KP_PLUS, KMOD_CTRL, DisplayAction::enlarge},
     {SDLK_MINUS, KMOD_CTRL, DisplayAction::shrink},
     {SDLK_KP_MINUS, KMOD_CTRL, DisplayAction::shrink},
+    {SDLK_F10, 0, DisplayAction::switchScaling},
     {SDLK_F12, 0, DisplayAction::screenshot},
 };
 
@@ -64,6 +65,10 @@ bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key) {
             break;
         case DisplayAction::shrink:
             StepFactor(window, -1);
+            break;
+        case DisplayAction::switchScaling:
+            SwitchScaling(window);
+            KeepDisplayChoice(window);
             break;
         case DisplayAction::screenshot:
             TakeScreenshot(window);

@@ -7,7 +7,8 @@ namespace platform {
 
 struct WindowState;
 
-// F11, Alt+Enter, Ctrl+Plus, Ctrl+Minus, F12: true for a press of theirs, which goes no further.
+// F11, Alt+Enter, Ctrl+Plus, Ctrl+Minus, F10, F12: true for a press of theirs, which goes no
+// further.
 bool TakeDisplayKey(WindowState* window, const SDL_KeyboardEvent& key);
 
 }  // namespace platform

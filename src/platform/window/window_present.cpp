@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/window/messagebox.h"
+#include "platform/window/window_outer_size.h"
 #include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
 
@@ -122,7 +123,7 @@ void ChoosePresenter(WindowState* window) {
     window->present.presenter->Place(layout, width, height);
 }
 
-void ToClientPoint(const WindowState* window, int& x, int& y) {
+void ToClientPoint(WindowState* window, int& x, int& y) {
     // The placement is in the window's pixels, which on a scaled Wayland output are not the
     // points the mouse is told in.
     int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
@@ -132,9 +133,8 @@ void ToClientPoint(const WindowState* window, int& x, int& y) {
         x = static_cast<int>(std::int64_t(x) * pixelWidth / width);
         y = static_cast<int>(std::int64_t(y) * pixelHeight / height);
     }
-    const WholeScale& placement = window->present.presenter->Placement();
-    x = (x - placement.left) / placement.factor;
-    y = (y - placement.top) / placement.factor;
+    const ClientSize client = ClientOf(window);
+    window->present.presenter->Placement().ToPicture(client.width, client.height, x, y);
 }
 
 }  // namespace platform

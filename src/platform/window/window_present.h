@@ -37,6 +37,6 @@ int PresentWhenDue(WindowState* window);
 void ChoosePresenter(WindowState* window);
 // A window position as a client point: where the client area is shown enlarged, the pixel of the
 // client area under it, as the presenter places it.
-void ToClientPoint(const WindowState* window, int& x, int& y);
+void ToClientPoint(WindowState* window, int& x, int& y);
 
 }  // namespace platform

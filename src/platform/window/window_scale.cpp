@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/player/display_settings.h"
+#include "platform/window/window_drawing.h"
 #include "platform/window/window_factor.h"
 #include "platform/window/window_fullscreen.h"
 #include "platform/window/window_outer_size.h"
@@ -107,8 +108,15 @@ void FollowRescale(WindowState* window) {
     window->invalid = true;
 }
 
+void SwitchScaling(WindowState* window) {
+    window->scaling = window->scaling == Scaling::sharp ? Scaling::whole : Scaling::sharp;
+    ChoosePresenter(window);
+    ChangeWhole(window);  // nothing else changed that a present would draw
+    window->invalid = true;
+}
+
 void KeepDisplayChoice(WindowState* window) {
-    const DisplayChoice choice{window->geometry.factor, window->fullscreen.IsOn()};
+    const DisplayChoice choice{window->geometry.factor, window->fullscreen.IsOn(), window->scaling};
     if (choice == window->kept) return;
     window->kept = choice;
     SaveDisplayChoiceInBackground(choice);
@@ -125,6 +133,9 @@ ShownLayout LayoutOf(WindowState* window) {
     const ClientSize client = ClientOf(window);
     int pointWidth = 0, pointHeight = 0;
     SDL_GetWindowSize(window->sdl, &pointWidth, &pointHeight);
+    // SDL's renderer scales by whole factors alone (presenter_texture.cpp).
+    const bool sharp = window->scaling == Scaling::sharp &&
+                       window->present.drawsOn != PresentPipeline::DrawsOn::renderer;
     return ShownLayout{.factor = geometry.factor,
                        .fullscreen = window->fullscreen.IsOn(),
                        .keepsOwnSize = window->limitsSize,
@@ -133,7 +144,8 @@ ShownLayout LayoutOf(WindowState* window) {
                        .playfieldWidth = geometry.playfieldWidth,
                        .playfieldHeight = geometry.playfieldHeight,
                        .pointWidth = pointWidth,
-                       .pointHeight = pointHeight};
+                       .pointHeight = pointHeight,
+                       .sharp = sharp};
 }
 
 void SetWindowPlayfield(WindowHandle window, int width, int height) {
@@ -150,6 +162,7 @@ void RestoreDisplayChoice(WindowHandle window) {
     const DisplayChoice choice = LoadDisplaySettings(DisplaySettingsPath());
     RunOnWindowThread(window, [window, choice] {
         window->kept = choice;
+        if (choice.scaling != window->scaling) SwitchScaling(window);
         const int factor = FittingWindowFactor(choice.windowFactor, LargestFactor(window));
         const bool fullscreen = window->fullscreen.IsOn();
         if (factor != window->geometry.factor && !fullscreen) {

@@ -17,8 +17,10 @@ void FollowRescale(WindowState* window);
 void SizeClient(WindowState* window, int width, int height);
 // How the client area is laid on the window now.
 ShownLayout LayoutOf(WindowState* window);
-// After the player's Ctrl+Plus, Ctrl+Minus, F11 or Alt+Enter: the display choice is kept for the
-// next run.
+// Sharp scaling to whole and back, shown at once.
+void SwitchScaling(WindowState* window);
+// After the player's Ctrl+Plus, Ctrl+Minus, F11, Alt+Enter or F10: the display choice is kept for
+// the next run.
 void KeepDisplayChoice(WindowState* window);
 
 }  // namespace platform

@@ -35,6 +35,7 @@ struct WindowState {
     // Window thread only.
     WindowGeometry geometry;
     FullscreenSwitch fullscreen;
+    Scaling scaling = Scaling::sharp;
     // What the settings file holds, as last read or written.
     DisplayChoice kept;
     // Made hidden, shown once its display choice is restored (see window.cpp), at 1; the factor

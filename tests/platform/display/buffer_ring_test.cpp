@@ -120,6 +120,11 @@ class BufferRingModel {
         placement = FitWholeScale(picture.width, picture.height, width, height);
         placement.left += Uniform(-2, 3);  // a playfield centred, the rest cut off
         placement.top += Uniform(-1, 2);
+        // Or enlarged sharply, a playfield of part of the picture filling the area.
+        if (Uniform(0, 1) == 0)
+            placement = FitSharpScale(picture.width, picture.height, picture.width - Uniform(0, 2),
+                                      picture.height - Uniform(0, 2), width, height)
+                            .value_or(placement);
     }
 
     void Forget() {

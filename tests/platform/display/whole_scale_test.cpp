@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,6 +33,32 @@ TEST(WholeScale, TheLargestWholeFactorThatFitsIsCentred) {
         EXPECT_EQ(placement.left, c.left) << c.areaWidth << " x " << c.areaHeight;
         EXPECT_EQ(placement.top, c.top) << c.areaWidth << " x " << c.areaHeight;
     }
+}
+
+// Sharp, what is fitted fills the tighter side, centred, the picture's size on the area the same
+// scale; a whole factor is today's placement, and nothing comes where only smaller would fit.
+TEST(WholeScale, SharpFitsTheTighterSideAtAnyScale) {
+    const struct {
+        int fitWidth, fitHeight, areaWidth, areaHeight;
+        std::optional<WholeScale> placement;
+    } cases[] = {
+        {512, 474, 1366, 768, WholeScale{1, 268, 0, 1036, 793}},    // 768 / 474: 1.62
+        {512, 474, 1280, 800, WholeScale{1, 208, 0, 1080, 827}},    // 1.69
+        {512, 474, 1920, 1080, WholeScale{2, 377, 0, 1458, 1116}},  // 2.28
+        {512, 474, 1536, 1422, WholeScale{3, 0, 0}},                // exactly 3: whole
+        {640, 490, 960, 735, WholeScale{1, 0, 0, 960, 735}},        // 1.5, all of it
+        {640, 490, 1280, 980, WholeScale{2, 0, 0}},
+        {640, 490, 800, 2000, WholeScale{1, 0, 694, 800, 612}},  // the width is tighter
+        {640, 490, 640, 490, WholeScale{1, 0, 0}},
+        {640, 490, 639, 490, std::nullopt},  // smaller than itself
+        {0, 490, 1920, 1080, std::nullopt},
+        {640, 490, 1 << 30, 1 << 30, std::nullopt},  // beyond what can be drawn
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            platform::FitSharpScale(640, 490, c.fitWidth, c.fitHeight, c.areaWidth, c.areaHeight),
+            c.placement)
+            << c.fitWidth << " x " << c.fitHeight << " on " << c.areaWidth << " x " << c.areaHeight;
 }
 
 // A picture whose every pixel differs, and the area as the rule says it must look.
@@ -113,6 +140,38 @@ TEST(WholeScale, APartDrawsItsOwnSquaresAndNothingElse) {
             EXPECT_TRUE(drawn == changed || (drawn.IsEmpty() && changed.IsEmpty()))
                 << "factor " << placement.factor << " at " << placement.left << "," << placement.top
                 << ", part from " << part.left << "," << part.top;
+        }
+    }
+}
+
+// Sharp, on black and cut to the area as the whole factors are: a part drawn after a change, over
+// what was drawn before, gives the whole drawn anew, and the part of the area drawn said.
+TEST(WholeScale, SharpPartsDrawnAfterAChangeGiveTheWholeDrawnAnew) {
+    constexpr WholeScale sharp[] = {
+        {1, 0, 0, 10, 8}, {1, 3, 2, 12, 7}, {2, -4, -3, 17, 11}, {1, 30, 25, 15, 9}};
+    const PixelRect parts[] = {{2, 1, 5, 4}, {0, 0, 7, 5}, {6, 4, 7, 5}, {-2, -1, 3, 9}};
+    for (const WholeScale& placement : sharp) {
+        PixelBuffer picture = Numbered(7, 5);
+        std::vector<std::uint32_t> pixels(std::size_t(pitch) * areaHeight, untouched);
+        const PixelArea area{pixels.data(), areaWidth, areaHeight, pitch};
+        platform::DrawWholeScaled(picture, placement, area);
+        for (const PixelRect& part : parts) {
+            const PixelRect cut = platform::Intersection(part, {0, 0, 7, 5});
+            for (int y = cut.top; y < cut.bottom; ++y)
+                for (int x = cut.left; x < cut.right; ++x) picture.pixels[y * 7 + x] ^= 0x00A5A5A5;
+            const std::vector<std::uint32_t> before = pixels;
+            const PixelRect drawn = platform::DrawWholeScaledPart(picture, placement, part, area);
+            std::vector<std::uint32_t> anew(pixels.size(), untouched);
+            platform::DrawWholeScaled(picture, placement,
+                                      {anew.data(), areaWidth, areaHeight, pitch});
+            EXPECT_EQ(pixels, anew) << placement.left << "," << placement.top << ", part from "
+                                    << part.left << "," << part.top;
+            for (int y = 0; y < areaHeight; ++y)
+                for (int x = 0; x < areaWidth; ++x)
+                    if (pixels[std::size_t(y) * pitch + x] != before[std::size_t(y) * pitch + x]) {
+                        EXPECT_TRUE(drawn.Contains({x, y, x + 1, y + 1}))
+                            << x << "," << y << " changed outside what was said";
+                    }
         }
     }
 }

@@ -36,6 +36,8 @@ TEST(DisplaySettings, ReadsWhatAPlayerWrites) {
         {"a factor larger than any screen takes is left to the screen",
          "window-factor = 9",
          {9, false}},
+        {"whole factors alone", "scaling = whole\n", {1, false, platform::Scaling::whole}},
+        {"all three", "scaling=sharp\nfullscreen = yes\nwindow-factor = 3\n", {3, true}},
     };
     for (const auto& c : cases) {
         const std::optional<DisplayChoice> choice = ParseDisplaySettings(c.text);
@@ -64,6 +66,8 @@ TEST(DisplaySettings, AnythingElseIsNotUnderstood) {
         {"a key twice", "window-factor = 2\nwindow-factor = 3\n"},
         {"the same value twice", "fullscreen = no\nfullscreen = no\n"},
         {"an unknown key", "window-factor = 2\nvsync = yes\n"},
+        {"another scaling", "scaling = smooth\n"},
+        {"scaling twice", "scaling = whole\nscaling = sharp\n"},
         {"a comment after the value", "window-factor = 2 # mine\n"},
         {"binary", std::string("window-factor = 2\n\0\x01\xFF\xFE", 22)},
         {"a NUL in a value", std::string("fullscreen = yes\0", 17)},
@@ -75,7 +79,8 @@ TEST(DisplaySettings, AnythingElseIsNotUnderstood) {
 
 TEST(DisplaySettings, WhatIsWrittenReadsBackAsIt) {
     for (const DisplayChoice choice : {DisplayChoice{1, false}, DisplayChoice{3, true},
-                                       DisplayChoice{platform::maxWindowFactor, false}}) {
+                                       DisplayChoice{platform::maxWindowFactor, false},
+                                       DisplayChoice{2, true, platform::Scaling::whole}}) {
         const std::string text = platform::FormatDisplaySettings(choice);
         EXPECT_EQ(ParseDisplaySettings(text), choice) << text;
     }
@@ -106,6 +111,36 @@ TEST(DisplaySettings, AnEditChangesTheTwoValuesAndKeepsEveryOtherByte) {
     for (const auto& c : cases) {
         EXPECT_EQ(platform::EditDisplaySettings(c.text, choice), c.edited) << c.name;
         EXPECT_EQ(ParseDisplaySettings(c.edited), choice) << c.name;
+    }
+}
+
+// Scaling is added only when it is not the default, which a file without it reads as; once there,
+// it changes as the others do.
+TEST(DisplaySettings, AnEditAddsScalingOnlyWhereTheChoiceIsNotTheDefault) {
+    const DisplayChoice whole{2, true, platform::Scaling::whole};
+    const DisplayChoice sharp{2, true};
+    const struct {
+        const char* name;
+        std::string text;
+        DisplayChoice choice;
+        std::string edited;
+    } cases[] = {
+        {"whole, left out", "# mine\nwindow-factor = 2\nfullscreen = yes\n", whole,
+         "# mine\nwindow-factor = 2\nfullscreen = yes\nscaling = whole\n"},
+        {"sharp, left out", "# mine\nwindow-factor = 2\nfullscreen = yes\n", sharp,
+         "# mine\nwindow-factor = 2\nfullscreen = yes\n"},
+        {"back to sharp", "scaling = whole # not a comment\n", sharp, ""},
+        {"back to sharp, kept", "window-factor = 2\n scaling =  whole\nfullscreen = yes\n", sharp,
+         "window-factor = 2\n scaling =  sharp\nfullscreen = yes\n"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> edited = platform::EditDisplaySettings(c.text, c.choice);
+        if (c.edited.empty()) {
+            EXPECT_EQ(edited, std::nullopt) << c.name;
+            continue;
+        }
+        EXPECT_EQ(edited, c.edited) << c.name;
+        EXPECT_EQ(ParseDisplaySettings(c.edited), c.choice) << c.name;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/display/window_pixels.h"
 #include "platform/player/background_writes.h"
 #include "platform/raster/raster.h"
+#include "platform/raster/sharp_scale.h"
 #include "platform/window/window.h"
 #include "platform/window/window_drawing.h"
 #include "platform/window/window_requests.h"
@@ -108,6 +109,40 @@ class WindowScaleTest : public ::testing::TestWithParam<const char*> {
                                                width, height, Numbered);
     }
 
+    // Pixels of the 1024 x 768 surface that are not the picture enlarged sharply as placed, on
+    // black.
+    int WrongOnSurfaceSharp(const WholeScale& placement) {
+        if (!placement.IsSharp()) return WrongOnSurface(1024, 768, placement);
+        std::vector<std::uint32_t> picture(std::size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture[std::size_t(y) * width + x] = SwapRedBlue(Numbered(x, y));
+        std::vector<std::uint32_t> expected(std::size_t(1024) * 768, 0);
+        const PixelRect on =
+            Intersection({placement.left, placement.top, placement.left + placement.width,
+                          placement.top + placement.height},
+                         WholeArea(1024, 768));
+        SharpScale(width, height, placement.width, placement.height)
+            .Draw(picture.data(), width,
+                  {on.left - placement.left, on.top - placement.top, on.right - placement.left,
+                   on.bottom - placement.top},
+                  &expected[std::size_t(on.top) * 1024 + on.left], 1024);
+        int wrong = 0;
+        RunOnWindowThread(window, [&] {
+            const SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+            if (surface == nullptr || surface->w != 1024 || surface->h != 768)
+                return LResult(wrong = -1);
+            for (int y = 0; y < 768; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < 1024; ++x)
+                    wrong += (row[x] & 0xFFFFFF) != expected[std::size_t(y) * 1024 + x];
+            }
+            return LResult(0);
+        });
+        return wrong;
+    }
+
     bool ShowsAt(int factor) {
         return WaitUntil([&] {
             return WindowSize() == std::pair(width * factor, height * factor) &&
@@ -185,8 +220,10 @@ TEST_P(WindowScaleTest, FullscreenFromAFactorComesBackToItAndIgnoresTheFactorKey
 }
 
 // Three times 320 x 240 fits 1024 x 768; the 200 columns and 180 rows play draws are centred, the
-// mouse reads the same placement.
+// mouse reads the same placement. Whole factors alone, as chosen in the file.
 TEST_P(WindowScaleTest, FullscreenShowsThePictureFittedWithPlayCentredAndTheMouseFollows) {
+    WriteFile(settings, "scaling = whole\n");
+    RestoreDisplayChoice(window);
     SetWindowPlayfield(window, 200, 180);
     Press(SDLK_RETURN, KMOD_LALT);
     const WholeScale placement{3, (1024 - 200 * 3) / 2, (768 - 180 * 3) / 2};
@@ -198,6 +235,36 @@ TEST_P(WindowScaleTest, FullscreenShowsThePictureFittedWithPlayCentredAndTheMous
     motion.motion.y = placement.top + 3 * 60 + 1;
     SDL_PushEvent(&motion);
     EXPECT_TRUE(WaitUntil([] { return lastMouseMove == ((60 << 16) | 100); }));
+    Press(SDLK_F11);
+    EXPECT_TRUE(ShowsAt(1));
+}
+
+// Sharp, the 180 rows play draws fill the display's 768 (320 x 240 at 768 / 180, its 200 columns
+// centred, the rest cut off), the mouse reads the same placement; F10 shows whole factors and
+// back, each choice kept. SDL's renderer enlarges by whole factors alone.
+TEST_P(WindowScaleTest, FullscreenSharpFillsTheScreenAndF10SwitchesToWholeFactors) {
+    SetWindowPlayfield(window, 200, 180);
+    Press(SDLK_F11);
+    const WholeScale whole{3, (1024 - 200 * 3) / 2, (768 - 180 * 3) / 2};
+    const bool sharp = GetParam() == nullptr;
+    const WholeScale placement = sharp ? WholeScale{4, (1024 - 853) / 2, 0, 1365, 1024} : whole;
+    EXPECT_TRUE(WaitUntil([&] { return WrongOnSurfaceSharp(placement) == 0; }));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window->sdlId;
+    motion.motion.x = placement.left + (sharp ? 427 : 3 * 100 + 2);  // 100.1 pixels in
+    motion.motion.y = placement.top + (sharp ? 257 : 3 * 60 + 1);    // 60.2
+    lastMouseMove = -1;  // not the point an earlier test left
+    SDL_PushEvent(&motion);
+    EXPECT_TRUE(WaitUntil([] { return lastMouseMove == ((60 << 16) | 100); }));
+    Press(SDLK_F10);
+    EXPECT_TRUE(WaitUntil([&] { return WrongOnSurface(1024, 768, whole) == 0; }));
+    ASSERT_TRUE(WritesOver());
+    EXPECT_EQ(ParseDisplaySettings(ReadFile(settings)), (DisplayChoice{1, true, Scaling::whole}));
+    Press(SDLK_F10);
+    EXPECT_TRUE(WaitUntil([&] { return WrongOnSurfaceSharp(placement) == 0; }));
+    ASSERT_TRUE(WritesOver());
+    EXPECT_EQ(ParseDisplaySettings(ReadFile(settings)), (DisplayChoice{1, true, Scaling::sharp}));
     Press(SDLK_F11);
     EXPECT_TRUE(ShowsAt(1));
 }
@@ -319,6 +386,29 @@ TEST(ShownLayout, PlacesTheClientAreaInAWindowAndCentresThePlayfieldOtherwise) {
         EXPECT_EQ(placement.left, c.expected.left) << c.areaWidth << " x " << c.areaHeight;
         EXPECT_EQ(placement.top, c.expected.top) << c.areaWidth << " x " << c.areaHeight;
     }
+}
+
+// Sharp, what a whole factor fits only in part fills its area's tighter side: fullscreen and an
+// imposed size with the playfield filling it, a scaled output's pixels with the client area; the
+// window at its own size keeps its whole factor, and an area smaller than the picture has it at 1.
+TEST(ShownLayout, SharpFillsWhatTheWholeFactorLeavesBlack) {
+    const struct {
+        ShownLayout layout;
+        int areaWidth, areaHeight;
+        WholeScale expected;
+    } cases[] = {
+        {{1, false, true, 640, 490, 512, 474, 0, 0, true}, 640, 490, {1, 0, 0}},
+        {{2, false, true, 640, 490, 512, 474, 0, 0, true}, 1280, 980, {2, 0, 0}},
+        {{1, false, true, 640, 490, 512, 474, 0, 0, true}, 1916, 1053, {2, 389, 0, 1421, 1088}},
+        {{2, false, false, 640, 490, 512, 474, 0, 0, true}, 1920, 1055, {2, 0, 0}},
+        {{1, true, false, 638, 469, 512, 474, 0, 0, true}, 1366, 768, {1, 264, 0, 1044, 768}},
+        {{1, true, false, 640, 490, 512, 474, 0, 0, true}, 600, 400, {1, 44, -37}},
+        {{1, false, true, 640, 490, 512, 474, 640, 490, true}, 960, 735, {1, 0, 0, 960, 735}},
+        {{2, false, true, 640, 490, 512, 474, 1280, 980, true}, 1920, 1470, {3, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.layout.PlacementOn(c.areaWidth, c.areaHeight), c.expected)
+            << c.areaWidth << " x " << c.areaHeight;
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaleTest,
