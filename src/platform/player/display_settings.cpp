@@ -113,6 +113,17 @@ bool Replace(const std::filesystem::path& path, std::string_view text, mode_t mo
     return error == 0;
 }
 
+// A key's value is taken the first time it is seen, if it reads; a second time is not understood.
+template <typename Value, typename Parse>
+bool TakeOnce(std::string_view value, bool& seen, Value& into, Parse parse) {
+    if (seen) return false;
+    const std::optional<Value> parsed = parse(value);
+    if (!parsed) return false;
+    into = *parsed;
+    seen = true;
+    return true;
+}
+
 }  // namespace
 
 std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text) {
@@ -120,27 +131,12 @@ std::optional<DisplayChoice> ParseDisplaySettings(std::string_view text) {
     DisplayChoice choice;
     bool factorSeen = false, fullscreenSeen = false, scalingSeen = false;
     const bool understood = ForEachSetting(text, [&](const Setting& setting) {
-        if (setting.key == factorKey && !factorSeen) {
-            const std::optional<int> factor = ParseFactor(setting.value);
-            if (!factor) return false;
-            choice.windowFactor = *factor;
-            factorSeen = true;
-            return true;
-        }
-        if (setting.key == fullscreenKey && !fullscreenSeen) {
-            const std::optional<bool> fullscreen = ParseYesNo(setting.value);
-            if (!fullscreen) return false;
-            choice.fullscreen = *fullscreen;
-            fullscreenSeen = true;
-            return true;
-        }
-        if (setting.key == scalingKey && !scalingSeen) {
-            const std::optional<Scaling> scaling = ParseScaling(setting.value);
-            if (!scaling) return false;
-            choice.scaling = *scaling;
-            scalingSeen = true;
-            return true;
-        }
+        if (setting.key == factorKey)
+            return TakeOnce(setting.value, factorSeen, choice.windowFactor, ParseFactor);
+        if (setting.key == fullscreenKey)
+            return TakeOnce(setting.value, fullscreenSeen, choice.fullscreen, ParseYesNo);
+        if (setting.key == scalingKey)
+            return TakeOnce(setting.value, scalingSeen, choice.scaling, ParseScaling);
         return false;
     });
     if (!understood) return std::nullopt;
