@@ -14,7 +14,9 @@ inline std::uint8_t BlendByte(std::uint8_t a, std::uint8_t b, std::uint16_t shar
 }
 
 // Where the machine has wider vectors than every one of its kind is sure to, the loops take them.
-#if defined(__x86_64__) && defined(__GNUC__)
+// The choice is made by GCC's ifunc resolvers at load time, which ThreadSanitizer's runtime is not
+// ready for yet.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VANTORBEL_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define VANTORBEL_WIDER_VECTORS
