@@ -1,17 +1,12 @@
 #include "platform/raster/sharp_scale.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace platform {
 
 namespace {
-
-// a's share of 256ths, b the rest, rounded, byte by byte: bytes, so that the compiler runs the
-// loops over many at once.
-inline std::uint8_t BlendByte(std::uint8_t a, std::uint8_t b, std::uint16_t share) {
-    return static_cast<std::uint8_t>((a * share + b * (256 - share) + 128) >> 8);
-}
 
 // Where the machine has wider vectors than every one of its kind is sure to, the loops take them.
 // The choice is made by GCC's ifunc resolvers at load time, which ThreadSanitizer's runtime is not
@@ -22,25 +17,45 @@ inline std::uint8_t BlendByte(std::uint8_t a, std::uint8_t b, std::uint16_t shar
 #define VANTORBEL_WIDER_VECTORS
 #endif
 
-// The pixels [0, count) of a and b blended, a's share the same for every byte.
+// Each byte of a given a's share of 256ths and b's the rest, rounded. Two bytes at a time in each
+// half of a word: a byte's blend, a * share + b * (256 - share) + 128, is below 1 << 16, so the
+// sums of alternate bytes never carry into each other, and the word's one multiply of (a - b),
+// wrapping, gives the same sum.
+inline std::uint32_t BlendPixel(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
+    constexpr std::uint32_t alternate = 0x00FF00FF, half = 0x00800080;
+    const std::uint32_t evenA = a & alternate, evenB = b & alternate;
+    const std::uint32_t oddA = (a >> 8) & alternate, oddB = (b >> 8) & alternate;
+    const std::uint32_t even = (evenA - evenB) * share + (evenB << 8) + half;
+    const std::uint32_t odd = (oddA - oddB) * share + (oddB << 8) + half;
+    return ((even >> 8) & alternate) | (odd & ~alternate);
+}
+
+// The pixels [0, count) of a and b blended, a's share the same for every pixel.
 VANTORBEL_WIDER_VECTORS void BlendPixels(const std::uint32_t* a, const std::uint32_t* b,
-                                         std::size_t count, std::uint16_t share,
+                                         std::size_t count, std::uint32_t share,
                                          std::uint32_t* out) {
-    const auto* from = reinterpret_cast<const std::uint8_t*>(a);
-    const auto* with = reinterpret_cast<const std::uint8_t*>(b);
-    auto* to = reinterpret_cast<std::uint8_t*>(out);
-    for (std::size_t i = 0; i < count * 4; ++i) to[i] = BlendByte(from[i], with[i], share);
+    for (std::size_t i = 0; i < count; ++i) out[i] = BlendPixel(a[i], b[i], share);
 }
 
-// Bytes [from, to) each blended with the byte of the next pixel, by shares of their own.
-VANTORBEL_WIDER_VECTORS void BlendWithNext(const std::uint8_t* bytes, const std::uint16_t* shares,
-                                           std::size_t from, std::size_t to, std::uint8_t* out) {
-    for (std::size_t i = from; i < to; ++i) out[i] = BlendByte(bytes[i], bytes[i + 4], shares[i]);
+// Pixels [from, to) each blended with the next, by shares of their own.
+VANTORBEL_WIDER_VECTORS void BlendWithNext(const std::uint32_t* pixels, const std::uint32_t* shares,
+                                           std::size_t from, std::size_t to, std::uint32_t* out) {
+    for (std::size_t i = from; i < to; ++i)
+        out[i] = BlendPixel(pixels[i], pixels[i + 1], shares[i]);
 }
 
-// out[i] = pixels[at[i]] for i in [0, count).
+// out[i] = pixels[at[i]] for i in [0, count), two pixels to a store: stores, one a pixel, were
+// what held the loop back.
 void Gather(const std::uint32_t* pixels, const int* at, std::size_t count, std::uint32_t* out) {
-    for (std::size_t i = 0; i < count; ++i) out[i] = pixels[at[i]];
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const std::uint64_t first = pixels[at[i]], second = pixels[at[i + 1]];
+        const std::uint64_t pair = std::endian::native == std::endian::little
+                                       ? first | second << 32
+                                       : second | first << 32;
+        std::memcpy(out + i, &pair, sizeof pair);
+    }
+    if (i < count) out[i] = pixels[at[i]];
 }
 
 }  // namespace
@@ -54,15 +69,12 @@ SharpScale::SharpScale(int pictureWidth, int pictureHeight, int width, int heigh
     this->pictureHeight = pictureHeight;
     columns = TapsOf(pictureWidth, width);
     rows = TapsOf(pictureHeight, height);
-    nextShares.assign(4 * static_cast<std::size_t>(pictureWidth), 256);
+    nextShares.assign(static_cast<std::size_t>(pictureWidth), 256);
     readAt.resize(columns.size());
     for (std::size_t x = 0; x < columns.size(); ++x) {
         const Tap& tap = columns[x];
         readAt[x] = tap.first + (tap.IsSolid() ? 0 : pictureWidth);
-        if (tap.IsSolid()) continue;
-        for (std::size_t byte = 0; byte < 4; ++byte)
-            nextShares[4 * static_cast<std::size_t>(tap.first) + byte] =
-                static_cast<std::uint16_t>(tap.weight);
+        if (!tap.IsSolid()) nextShares[static_cast<std::size_t>(tap.first)] = tap.weight;
     }
     withBlends.resize(2 * static_cast<std::size_t>(pictureWidth));
 }
@@ -113,9 +125,8 @@ void SharpScale::EnlargeRow(const std::uint32_t* in, int from, int to, int left,
     std::uint32_t* const pixels = withBlends.data();
     std::memcpy(pixels + from, in + from, std::size_t(to - from) * 4);
     // Each pixel with the next, the last with nothing (none of the enlargement reads that).
-    BlendWithNext(reinterpret_cast<const std::uint8_t*>(in), nextShares.data(),
-                  std::size_t(from) * 4, std::size_t(to - 1) * 4,
-                  reinterpret_cast<std::uint8_t*>(pixels + pictureWidth));
+    BlendWithNext(in, nextShares.data(), std::size_t(from), std::size_t(to - 1),
+                  pixels + pictureWidth);
     Gather(pixels, readAt.data() + left, std::size_t(right - left), out);
 }
 
@@ -155,8 +166,7 @@ void SharpScale::Draw(const std::uint32_t* picture, std::ptrdiff_t pictureRowPix
     for (int y = cut.top; y < cut.bottom; ++y, out += outRowPixels) {
         const Tap& tap = rows[static_cast<std::size_t>(y)];
         if (!tap.IsSolid())
-            BlendPixels(enlargedRow(tap.first), enlargedRow(tap.first + 1), count,
-                        static_cast<std::uint16_t>(tap.weight), out);
+            BlendPixels(enlargedRow(tap.first), enlargedRow(tap.first + 1), count, tap.weight, out);
         else if (y > cut.top && rows[static_cast<std::size_t>(y - 1)] == tap)
             std::memcpy(out, out - outRowPixels, count * 4);  // the same picture row again
         else

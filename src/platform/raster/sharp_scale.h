@@ -52,10 +52,10 @@ class SharpScale {
 
     int pictureWidth = 0, pictureHeight = 0;
     std::vector<Tap> columns, rows;
-    // Across, for each byte of a picture pixel its share of the one column that blends it with
-    // the next (256 where none does); and where each column of the enlargement reads, in a row of
-    // the picture's pixels followed by their blends with the next.
-    std::vector<std::uint16_t> nextShares;
+    // Across, for each picture pixel its share of the one column that blends it with the next
+    // (256 where none does); and where each column of the enlargement reads, in a row of the
+    // picture's pixels followed by their blends with the next.
+    std::vector<std::uint32_t> nextShares;
     std::vector<int> readAt;
     std::vector<std::uint32_t> withBlends;  // a picture row, then its blends across
     // Picture rows enlarged across, for the rows of the enlargement that copy or blend them: the
