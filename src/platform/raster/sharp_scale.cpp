@@ -132,19 +132,22 @@ void SharpScale::EnlargeRow(const std::uint32_t* in, int from, int to, int left,
 
 const std::uint32_t* SharpScale::EnlargedRow(const std::uint32_t* picture,
                                              std::ptrdiff_t pictureRowPixels, int row, int from,
-                                             int to, int left, int right) {
+                                             int to, int left, int right, std::uint32_t* into) {
     for (int i = 0; i < 2; ++i)
         if (enlarged[i].row == row) {
             older = i ^ 1;
-            return enlarged[i].pixels.data();
+            return enlarged[i].at;
         }
     Enlarged& made = enlarged[older];
     older ^= 1;
     made.row = row;
-    made.pixels.resize(static_cast<std::size_t>(right - left));
-    EnlargeRow(picture + std::ptrdiff_t(row) * pictureRowPixels, from, to, left, right,
-               made.pixels.data());
-    return made.pixels.data();
+    if (!into) {
+        made.pixels.resize(static_cast<std::size_t>(right - left));
+        into = made.pixels.data();
+    }
+    made.at = into;
+    EnlargeRow(picture + std::ptrdiff_t(row) * pictureRowPixels, from, to, left, right, into);
+    return into;
 }
 
 void SharpScale::Draw(const std::uint32_t* picture, std::ptrdiff_t pictureRowPixels,
@@ -160,17 +163,24 @@ void SharpScale::Draw(const std::uint32_t* picture, std::ptrdiff_t pictureRowPix
     const int to = last.first + (last.IsSolid() ? 1 : 2);
     // The picture may have changed since the last draw.
     for (Enlarged& row : enlarged) row.row = -1;
-    const auto enlargedRow = [&](int row) {
-        return EnlargedRow(picture, pictureRowPixels, row, from, to, cut.left, cut.right);
+    // A row enlarged straight into the row of the enlargement that copies it, where there is one,
+    // rather than copied there after.
+    const auto enlargedRow = [&](int row, std::uint32_t* into) {
+        return EnlargedRow(picture, pictureRowPixels, row, from, to, cut.left, cut.right, into);
     };
     for (int y = cut.top; y < cut.bottom; ++y, out += outRowPixels) {
         const Tap& tap = rows[static_cast<std::size_t>(y)];
-        if (!tap.IsSolid())
-            BlendPixels(enlargedRow(tap.first), enlargedRow(tap.first + 1), count, tap.weight, out);
-        else if (y > cut.top && rows[static_cast<std::size_t>(y - 1)] == tap)
+        if (!tap.IsSolid()) {
+            const bool copiedBelow =
+                y + 1 < cut.bottom && rows[static_cast<std::size_t>(y + 1)] == Tap{tap.first + 1};
+            BlendPixels(enlargedRow(tap.first, nullptr),
+                        enlargedRow(tap.first + 1, copiedBelow ? out + outRowPixels : nullptr),
+                        count, tap.weight, out);
+        } else if (y > cut.top && rows[static_cast<std::size_t>(y - 1)] == tap) {
             std::memcpy(out, out - outRowPixels, count * 4);  // the same picture row again
-        else
-            std::memcpy(out, enlargedRow(tap.first), count * 4);
+        } else if (const std::uint32_t* row = enlargedRow(tap.first, out); row != out) {
+            std::memcpy(out, row, count * 4);
+        }
     }
 }
 

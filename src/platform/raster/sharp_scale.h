@@ -59,15 +59,18 @@ class SharpScale {
     std::vector<int> readAt;
     std::vector<std::uint32_t> withBlends;  // a picture row, then its blends across
     // Picture rows enlarged across, for the rows of the enlargement that copy or blend them: the
-    // last two of one draw.
+    // last two of one draw, each at a row of the enlargement already drawn or in pixels.
     struct Enlarged {
         int row = -1;
+        const std::uint32_t* at = nullptr;
         std::vector<std::uint32_t> pixels;
     };
     Enlarged enlarged[2];
     int older = 0;
+    // The row enlarged, from those at hand or made into into (nullptr: into pixels of its own).
     const std::uint32_t* EnlargedRow(const std::uint32_t* picture, std::ptrdiff_t pictureRowPixels,
-                                     int row, int from, int to, int left, int right);
+                                     int row, int from, int to, int left, int right,
+                                     std::uint32_t* into);
 };
 
 }  // namespace platform
