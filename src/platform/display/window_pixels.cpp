@@ -109,10 +109,7 @@ void WindowPixels::CopyShownPixels(const PixelArea& area, const PixelRect& part)
 }
 
 PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
-    if (surface != presentedTo) changed = Bounds();
-    presentedTo = surface;
-    PixelRect part = changed;
-    changed = {};
+    PixelRect part = TakeChangedFor(surface);
     CopyShownPixels(surface, part);
     part.right = std::min(part.right, surface.width);
     part.bottom = std::min(part.bottom, surface.height);
@@ -130,6 +127,12 @@ void WindowPixels::CopyShownTo(PixelBuffer& buffer) {
     presentedTo = {};
 }
 
+PixelRect WindowPixels::TakeChangedFor(const PixelArea& shownFrom) {
+    if (shownFrom != presentedTo) changed = Bounds();
+    presentedTo = shownFrom;
+    return std::exchange(changed, PixelRect{});
+}
+
 PixelRect WindowPixels::TakeChanged() {
     presentedTo = {};
     return std::exchange(changed, PixelRect{});
@@ -141,6 +144,21 @@ PixelView WindowPixels::Picture() {
     const Bitmap& shown = Shown();
     if (shown.IsEmpty()) return {};
     return {Row(shown, 0), width, height, shown.Width()};
+}
+
+std::optional<SharedPicture> WindowPixels::SharedBackBuffer() {
+    if (!same || RasterCore::RowStart(*back, 0) != 0 || cannotShare) return std::nullopt;
+    // Moved under the lock of every sharer, as a write would be: the window's is the only one.
+    if (RasterCore::SharedMemoryOf(*back) == nullptr &&
+        (RasterCore::Sharer(*back, 1) != nullptr || !RasterCore::MoveToSharedMemory(*back))) {
+        cannotShare = true;
+        return std::nullopt;
+    }
+    const SharedMemory& memory = *RasterCore::SharedMemoryOf(*back);
+    return SharedPicture{
+        memory.Id(),
+        {static_cast<std::uint32_t*>(memory.Address()), width, height, back->Width()},
+        back->Height()};
 }
 
 void WindowPixels::CopyPictureTo(PixelBuffer& buffer) const {

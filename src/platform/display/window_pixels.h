@@ -42,6 +42,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/display/whole_scale.h"
@@ -50,6 +51,14 @@
 #include "platform/raster/raster_core.h"
 
 namespace platform {
+
+// The back buffer in memory another process maps by its id (shared_memory.h): the picture, the
+// client area's top-left part of all the back buffer's rows.
+struct SharedPicture {
+    int segment = -1;
+    PixelArea picture;
+    int rows = 0;
+};
 
 class WindowPixels final : public PixelHolder {
   public:
@@ -101,11 +110,18 @@ class WindowPixels final : public PixelHolder {
     // The whole client area into buffer, which takes its size; the next CopyChangedTo copies the
     // whole.
     void CopyShownTo(PixelBuffer& buffer);
+    // What changed since the last present, for a presenter whose window system reads the picture
+    // from shownFrom itself: the whole where the last present went anywhere else.
+    PixelRect TakeChangedFor(const PixelArea& shownFrom);
     // What changed since the last present, for a presenter that reads the picture where it is
     // kept; the next CopyChangedTo copies the whole.
     PixelRect TakeChanged();
     // The picture where it is kept, for as long as the lock is held.
     PixelView Picture();
+    // Where the window shows the back buffer as it stands (same, its rows in order): the memory it
+    // is kept in, which the window system reads without a copy, moved there the first time.
+    // None otherwise, or where no such memory can be had.
+    std::optional<SharedPicture> SharedBackBuffer();
     // The same for a picture taken aside (a screenshot), the presents going on as they were.
     void CopyPictureTo(PixelBuffer& buffer) const;
     void ChangeWhole();
@@ -134,7 +150,8 @@ class WindowPixels final : public PixelHolder {
     int width = 0, height = 0;  // the client area
     Bitmap* back = nullptr;
     bool same = false;
-    Bitmap own;  // apart: what the window shows
+    bool cannotShare = false;  // the system had no shared memory for the back buffer
+    Bitmap own;                // apart: what the window shows
     // Drawn since the last present: only that goes to the surface, which keeps the rest.
     PixelRect changed;
     PixelArea presentedTo;

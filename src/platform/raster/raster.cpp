@@ -4,11 +4,14 @@
 #include <atomic>
 #include <cassert>
 #include <climits>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "platform/raster/pixel_copy.h"
 #include "platform/raster/raster_core.h"
 #include "platform/raster/write_scope.h"
+#include "platform/system/shared_memory.h"
 
 namespace platform {
 
@@ -46,15 +49,35 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     width = other.width;
     height = other.height;
     pixels = std::move(other.pixels);
+    shared = std::move(other.shared);
     firstRow = other.firstRow;
     return *this;
 }
 
+Bitmap::~Bitmap() = default;
+
 void Bitmap::TakePicture(const Bitmap& other) {
+    const std::uint32_t* from = RasterCore::Stored(other);
+    pixels.assign(from, from + static_cast<std::size_t>(other.width) * other.height);
+    shared.reset();
     width = other.width;
     height = other.height;
-    pixels = other.pixels;
     firstRow = other.firstRow;
+}
+
+bool RasterCore::MoveToSharedMemory(Bitmap& bitmap) {
+    if (bitmap.shared != nullptr) return true;
+    std::optional<SharedMemory> memory = SharedMemory::Make(bitmap.pixels.size() * 4);
+    if (!memory) return false;
+    std::copy(bitmap.pixels.begin(), bitmap.pixels.end(),
+              static_cast<std::uint32_t*>(memory->Address()));
+    bitmap.shared = std::make_unique<SharedMemory>(std::move(*memory));
+    bitmap.pixels = {};
+    return true;
+}
+
+const SharedMemory* RasterCore::SharedMemoryOf(const Bitmap& bitmap) {
+    return bitmap.shared.get();
 }
 
 void RasterCore::Share(Bitmap& bitmap, BitmapSharer& sharer) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,7 @@ namespace platform {
 class BitmapSharer;
 class PixelHolder;
 class RasterCore;
+class SharedMemory;
 
 // Pixels are stored as the window presents them, 0x00RRGGBB. Colours cross the interface as
 // colour references, 0x00BBGGRR.
@@ -35,9 +37,10 @@ class Bitmap {
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
     Bitmap& operator=(Bitmap&& other) noexcept;
+    ~Bitmap();
     int Width() const { return width; }
     int Height() const { return height; }
-    bool IsEmpty() const { return pixels.empty(); }
+    bool IsEmpty() const { return pixels.empty() && shared == nullptr; }
 
     // Most sharers a bitmap has: the platform shares one with a window and the scroll pair at
     // most.
@@ -50,7 +53,10 @@ class Bitmap {
 
     int width = 0;
     int height = 0;
+    // The pixels, here unless they were moved into memory the window system reads (shared); a
+    // copy of the bitmap holds its own here.
     std::vector<std::uint32_t> pixels;
+    std::unique_ptr<SharedMemory> shared;
     // Rows run top to bottom from this stored row on, wrapping round: a scroll copy scrolls a
     // bitmap by moving it rather than the pixels.
     int firstRow = 0;

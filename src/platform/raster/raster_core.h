@@ -10,6 +10,7 @@
 
 #include "platform/raster/pixel_rect.h"
 #include "platform/raster/raster.h"
+#include "platform/system/shared_memory.h"
 
 namespace platform {
 
@@ -62,12 +63,26 @@ class RasterCore {
                                : y + bitmap.firstRow - bitmap.height;
         return static_cast<std::size_t>(stored) * bitmap.width;
     }
+    // The first stored row, which rows run on from.
+    static std::uint32_t* Stored(Bitmap& bitmap) {
+        return bitmap.shared ? static_cast<std::uint32_t*>(bitmap.shared->Address())
+                             : bitmap.pixels.data();
+    }
+    static const std::uint32_t* Stored(const Bitmap& bitmap) {
+        return bitmap.shared ? static_cast<const std::uint32_t*>(bitmap.shared->Address())
+                             : bitmap.pixels.data();
+    }
     static std::uint32_t* Row(Bitmap& bitmap, int y) {
-        return bitmap.pixels.data() + RowStart(bitmap, y);
+        return Stored(bitmap) + RowStart(bitmap, y);
     }
     static const std::uint32_t* Row(const Bitmap& bitmap, int y) {
-        return bitmap.pixels.data() + RowStart(bitmap, y);
+        return Stored(bitmap) + RowStart(bitmap, y);
     }
+    // The pixels, unchanged, into memory the window system can read without a copy; false, where
+    // none can be had, and they stay. Only under the lock of every sharer, as for a write.
+    static bool MoveToSharedMemory(Bitmap& bitmap);
+    // That memory; null while the pixels are the bitmap's own.
+    static const SharedMemory* SharedMemoryOf(const Bitmap& bitmap);
     // Stored rows from row y to the end of the storage, where the rows wrap round.
     static int RowsBeforeWrap(const Bitmap& bitmap, int y) {
         return bitmap.height - static_cast<int>(RowStart(bitmap, y) / bitmap.width);

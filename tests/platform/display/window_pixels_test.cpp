@@ -14,11 +14,15 @@
 //   - a draw into or a read of the window alone made while it shows the back buffer;
 //   - a surface at another address sent only what changed, not the whole;
 //   - an enlarged present that leaves the next direct one sending only what changed;
-//   - a resize of the same size (SDL's new surface) that sends only what changed.
+//   - a resize of the same size (SDL's new surface) that sends only what changed;
+//   - the back buffer's memory offered to the window system while the window shows its own;
+//   - the back buffer moved into shared memory without its pixels;
+//   - pixels read or written where the back buffer was before it moved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,6 +43,7 @@ struct Picture {
     Picture(int width, int height)
         : width(width), height(height), pixels(std::size_t(width) * height, 0) {}
     std::uint32_t& At(int x, int y) { return pixels[std::size_t(y) * width + x]; }
+    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
 };
 
 // A plain copy of source onto to at (x, y), clipped, as the model makes every copy.
@@ -120,19 +125,38 @@ class WindowPixelsModel {
             sent = lock->CopyChangedTo(
                 PixelArea{surface.pixels.data(), surface.width, surface.height, surface.width});
         }
-        for (int y = 0; y < surface.height; ++y)
-            for (int x = 0; x < surface.width; ++x) {
-                const bool inside =
-                    x >= sent.left && x < sent.right && y >= sent.top && y < sent.bottom;
-                const bool differs =
-                    surface.At(x, y) != before.pixels[std::size_t(y) * before.width + x];
-                unsent += differs && !inside;
-            }
+        CountUnsent(before, sent);
         ExpectShown(surface, "present");
+        SendToScreen(surface, sent);
+        ExpectShown(screen, "present on the screen");
+    }
+    // A present read by the window system straight from the back buffer's memory, where the
+    // window shows it as it stands; otherwise the copy, as the direct presenter does.
+    void PresentShared() {
+        const Picture before = surface;
+        PixelRect sent;
+        {
+            WindowPixelsLock lock(&pixels);
+            const std::optional<SharedPicture> picture = lock->SharedBackBuffer();
+            if (!picture) {
+                sent = lock->CopyChangedTo(
+                    PixelArea{surface.pixels.data(), surface.width, surface.height, surface.width});
+                CountUnsent(before, sent);
+                SendToScreen(surface, sent);
+            } else {
+                sent = lock->TakeChangedFor(picture->picture);
+                const PixelArea& memory = picture->picture;
+                for (int y = sent.top; y < sent.bottom; ++y)
+                    for (int x = sent.left; x < sent.right; ++x)
+                        screen.At(x, y) = memory.pixels[y * memory.pitch + x];
+            }
+        }
+        ExpectShown(screen, "shared present");
     }
     // What a window system loses on an expose, or a surface SDL made anew at another address.
     void Expose() {
         for (std::uint32_t& pixel : surface.pixels) pixel = 0xBADBAD;
+        for (std::uint32_t& pixel : screen.pixels) pixel = 0xBADBAD;
         WindowPixelsLock lock(&pixels);
         lock->ChangeWhole();
     }
@@ -147,6 +171,8 @@ class WindowPixelsModel {
         Picture resized(width, height);
         CopyInto(resized, windowModel, 0, 0);
         windowModel = resized;
+        screen = Picture(width, height);
+        for (std::uint32_t& pixel : screen.pixels) pixel = 0xBADBAD;
         // SDL makes the surface anew, which may land where the old one was.
         if (surface.width == width && surface.height == height)
             for (std::uint32_t& pixel : surface.pixels) pixel = 0xBADBAD;
@@ -181,6 +207,20 @@ class WindowPixelsModel {
         surface = Picture(width, height);
         for (std::uint32_t& pixel : surface.pixels) pixel = 0xBADBAD;
     }
+    void SendToScreen(const Picture& from, const PixelRect& sent) {
+        for (int y = sent.top; y < sent.bottom; ++y)
+            for (int x = sent.left; x < sent.right; ++x) screen.At(x, y) = from.At(x, y);
+    }
+    void CountUnsent(const Picture& before, const PixelRect& sent) {
+        for (int y = 0; y < surface.height; ++y)
+            for (int x = 0; x < surface.width; ++x) {
+                const bool inside =
+                    x >= sent.left && x < sent.right && y >= sent.top && y < sent.bottom;
+                const bool differs =
+                    surface.At(x, y) != before.pixels[std::size_t(y) * before.width + x];
+                unsent += differs && !inside;
+            }
+    }
     DeviceContext BackBufferDC() const { return DeviceContext::OfBitmap(backBuffer); }
     std::uint32_t NextColour() { return ++colours & 0x00FFFFFF; }
     void ExpectShown(Picture& shown, const char* what) {
@@ -193,7 +233,9 @@ class WindowPixelsModel {
 
     std::mt19937 random;
     WindowPixels pixels;  // presents are made by the test, when it chooses
-    Picture windowModel{0, 0}, backModel{48, 36}, surface{0, 0};
+    // The surface the copies write, and what the window shows, which the window system may read
+    // from elsewhere.
+    Picture windowModel{0, 0}, backModel{48, 36}, surface{0, 0}, screen{0, 0};
     std::vector<Picture> retiredSurfaces;
     Bitmap* backBuffer = nullptr;
     Bitmap* frame = nullptr;
@@ -232,8 +274,10 @@ TEST(WindowPixels, EverySequenceShowsWhatCopyingEveryPixelShows) {
                     if (model.Pick(0, 4) == 0) model.NewBackBuffer();
                     break;
                 case 9:
-                case 10:
                     model.Present();
+                    break;
+                case 10:
+                    model.PresentShared();
                     break;
                 case 11:
                     if (model.Pick(0, 1) == 0)
