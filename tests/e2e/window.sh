@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game window under X without a window manager: captions in the order of start-up, the
 # window's place, size and fixed frame, its class the desktop entry's (a player's own
-# SDL_VIDEO_X11_WMCLASS winning), and closing it like a user at start-up and in play.
+# SDL_VIDEO_X11_WMCLASS winning), frames read by the server from the back buffer's own memory, and
+# closing it like a user at start-up and in play.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -49,6 +50,22 @@ xprop -id "$window" _NET_WM_ICON | grep -q -E "Icon \([1-9][0-9]* x [1-9][0-9]*\
 entryClass=$(sed -n 's/^StartupWMClass=//p' "$SOURCE_DIR/packaging/org.vantorbel.Vantorbel.desktop")
 [[ "$(xprop -id "$window" WM_CLASS)" == "WM_CLASS(STRING) = \"$entryClass\", \"$entryClass\"" ]] ||
     e2e_fail "the window's class is not the desktop entry's $entryClass: $(xprop -id "$window" WM_CLASS)"
+
+# sysv_segments PID: the System V shared memory segments the process maps, "id bytes" each.
+sysv_segments() {
+    local range inode path
+    while read -r range _ _ _ inode path; do
+        if [[ $path == /SYSV* ]]; then echo "$inode $(( 0x${range#*-} - 0x${range%-*} ))"; fi
+    done <"/proc/$1/maps"
+}
+# Frames reach the server in the back buffer's own memory (1024 x 768, the screen's size), which the
+# server maps: no copy between the game's put and the screen.
+screenBytes=$(( 1024 * 768 * 4 ))
+backBuffer=$(sysv_segments "$GAME_PID" | awk -v bytes="$screenBytes" '$2 == bytes { print $1 }')
+[[ -n "$backBuffer" ]] ||
+    e2e_fail "the back buffer is in no shared memory; the game maps $(sysv_segments "$GAME_PID" | tr '\n' '|')"
+sysv_segments "$XVFB_PID" | awk -v id="$backBuffer" '$1 == id { found = 1 } END { exit !found }' ||
+    e2e_fail "the server does not map the back buffer's memory (segment $backBuffer); it maps $(sysv_segments "$XVFB_PID" | tr '\n' '|')"
 
 sleep 0.5  # a few frames of play
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"

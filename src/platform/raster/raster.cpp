@@ -72,7 +72,7 @@ bool RasterCore::MoveToSharedMemory(Bitmap& bitmap) {
     std::copy(bitmap.pixels.begin(), bitmap.pixels.end(),
               static_cast<std::uint32_t*>(memory->Address()));
     bitmap.shared = std::make_unique<SharedMemory>(std::move(*memory));
-    bitmap.pixels = {};
+    bitmap.pixels = std::vector<std::uint32_t>();  // its memory too
     return true;
 }
 

@@ -17,7 +17,9 @@
 //   - a resize of the same size (SDL's new surface) that sends only what changed;
 //   - the back buffer's memory offered to the window system while the window shows its own;
 //   - the back buffer moved into shared memory without its pixels;
-//   - pixels read or written where the back buffer was before it moved.
+//   - pixels read or written where the back buffer was before it moved;
+//   - a present read straight from the back buffer after one that went elsewhere (an enlarged
+//     one) sending only what changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
