@@ -81,8 +81,8 @@ bool AwaitRead(X11SharedPut::Server& server) {
     XEvent event;
     while (!XCheckIfEvent(server.display, &event, IsCompletionOf,
                           reinterpret_cast<XPointer>(&server))) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            giveUp - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd connection{ConnectionNumber(server.display), POLLIN, 0};
         poll(&connection, 1, static_cast<int>(left.count()));
@@ -136,10 +136,9 @@ bool X11SharedPut::Attach(const SharedPicture& picture) {
     server->segment.shmid = picture.segment;
     server->segment.shmaddr = reinterpret_cast<char*>(picture.picture.pixels);
     server->segment.readOnly = True;
-    server->image = XShmCreateImage(server->display, server->visual, 24, ZPixmap,
-                                    server->segment.shmaddr, &server->segment,
-                                    static_cast<unsigned>(picture.picture.pitch),
-                                    static_cast<unsigned>(picture.rows));
+    server->image = XShmCreateImage(
+        server->display, server->visual, 24, ZPixmap, server->segment.shmaddr, &server->segment,
+        static_cast<unsigned>(picture.picture.pitch), static_cast<unsigned>(picture.rows));
     if (server->image != nullptr && server->image->bytes_per_line == picture.picture.pitch * 4 &&
         Answered(server->display, [&] { XShmAttach(server->display, &server->segment); }))
         return true;
