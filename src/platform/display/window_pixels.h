@@ -2,8 +2,9 @@
 //
 // One picture: the window shows its back buffer (the bitmap it shares, the host's screen-size
 // buffer) wherever the two agree, which in play is always. A frame put into both (PutToScreen,
-// bound) is one copy into the back buffer; every present copies what changed from there, at 1
-// into SDL's window surface or Wayland's buffer, enlarged at a window factor or in fullscreen.
+// bound) is one copy into the back buffer. At 1 on an X server of this machine the server reads
+// what changed from there itself (SharedBackBuffer); every other present copies it from there, at
+// 1 into SDL's window surface or Wayland's buffer, enlarged at a window factor or in fullscreen.
 // Only where the window and the back buffer are drawn apart does the window keep pixels of its
 // own, until a repaint copies the back buffer onto all of it again.
 //
@@ -20,7 +21,9 @@
 //                buffer's part copied into `own` while it still holds what the window shows.
 //   present      what changed since the last present is copied from whichever store holds the
 //                picture (CopyChangedTo, or the whole by CopyShownTo), or read there (TakeChanged,
-//                Picture) by a presenter that enlarges or copies it on its own.
+//                Picture) by a presenter that enlarges or copies it on its own, or read by the
+//                window system from where it is kept (TakeChangedFor, SharedBackBuffer): the
+//                whole where the last present went anywhere else.
 //   expose, another surface   the whole counts as changed (ChangeWhole).
 //   resize       the whole counts as changed; a larger client area goes apart, its new part
 //                black, as does any growth of `own` (Resize).
@@ -28,8 +31,9 @@
 //
 // Lock order: the window's pixels, then the scroll pair. Every operation on the window or on the
 // back buffer holds this lock (the raster core takes it once per operation, for every side of a
-// copy); the window thread holds it for one present's copy, never for a wait. So a RowReader or
-// RowWriter of the back buffer, which holds the lock while it lives, must not meet a SendMessage
+// copy); the window thread holds it for one present's copy, or while the X server reads the back
+// buffer's memory (one round trip, given up after 100 ms), never for any other wait. So a RowReader
+// or RowWriter of the back buffer, which holds the lock while it lives, must not meet a SendMessage
 // (nor anything else that waits for the window thread): the window thread's next present waits
 // for the lock, and the sender for the window thread.
 //
