@@ -51,21 +51,23 @@ entryClass=$(sed -n 's/^StartupWMClass=//p' "$SOURCE_DIR/packaging/org.vantorbel
 [[ "$(xprop -id "$window" WM_CLASS)" == "WM_CLASS(STRING) = \"$entryClass\", \"$entryClass\"" ]] ||
     e2e_fail "the window's class is not the desktop entry's $entryClass: $(xprop -id "$window" WM_CLASS)"
 
-# sysv_segments PID: the System V shared memory segments the process maps, "id bytes" each.
-sysv_segments() {
+# pictures_mapped PID: the game's picture memory the process maps, "inode bytes" each.
+pictures_mapped() {
     local range inode path
     while read -r range _ _ _ inode path; do
-        if [[ $path == /SYSV* ]]; then echo "$inode $(( 0x${range#*-} - 0x${range%-*} ))"; fi
+        if [[ $path == /memfd:vantorbel-picture* ]]; then
+            echo "$inode $(( 0x${range#*-} - 0x${range%-*} ))"
+        fi
     done <"/proc/$1/maps"
 }
 # Frames reach the server in the back buffer's own memory (1024 x 768, the screen's size), which the
 # server maps: no copy between the game's put and the screen.
 screenBytes=$(( 1024 * 768 * 4 ))
-backBuffer=$(sysv_segments "$GAME_PID" | awk -v bytes="$screenBytes" '$2 == bytes { print $1 }')
+backBuffer=$(pictures_mapped "$GAME_PID" | awk -v bytes="$screenBytes" '$2 == bytes { print $1 }')
 [[ -n "$backBuffer" ]] ||
-    e2e_fail "the back buffer is in no shared memory; the game maps $(sysv_segments "$GAME_PID" | tr '\n' '|')"
-sysv_segments "$XVFB_PID" | awk -v id="$backBuffer" '$1 == id { found = 1 } END { exit !found }' ||
-    e2e_fail "the server does not map the back buffer's memory (segment $backBuffer); it maps $(sysv_segments "$XVFB_PID" | tr '\n' '|')"
+    e2e_fail "the back buffer is in no shared memory; the game maps $(pictures_mapped "$GAME_PID" | tr '\n' '|')"
+pictures_mapped "$XVFB_PID" | awk -v inode="$backBuffer" '$1 == inode { found = 1 } END { exit !found }' ||
+    e2e_fail "the server does not map the back buffer's memory; it maps $(pictures_mapped "$XVFB_PID" | tr '\n' '|')"
 
 sleep 0.5  # a few frames of play
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"

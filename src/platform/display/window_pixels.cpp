@@ -154,10 +154,10 @@ std::optional<SharedPicture> WindowPixels::SharedBackBuffer() {
         cannotShare = true;
         return std::nullopt;
     }
-    const SharedMemory& memory = *RasterCore::SharedMemoryOf(*back);
+    const SharedMemory* memory = RasterCore::SharedMemoryOf(*back);
     return SharedPicture{
-        memory.Id(),
-        {static_cast<std::uint32_t*>(memory.Address()), width, height, back->Width()},
+        memory,
+        {static_cast<std::uint32_t*>(memory->Address()), width, height, back->Width()},
         back->Height()};
 }
 

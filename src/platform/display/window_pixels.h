@@ -56,10 +56,10 @@
 
 namespace platform {
 
-// The back buffer in memory another process maps by its id (shared_memory.h): the picture, the
-// client area's top-left part of all the back buffer's rows.
+// The back buffer in memory another process maps (shared_memory.h), for as long as the lock is
+// held: the picture, the client area's top-left part of its rows.
 struct SharedPicture {
-    int segment = -1;
+    const SharedMemory* memory = nullptr;
     PixelArea picture;
     int rows = 0;
 };

@@ -1,57 +1,39 @@
 #include "platform/display/x11_shared_put.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <xcb/shm.h>
 
 #include <bit>
 #include <chrono>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/system/shared_memory.h"
 
 namespace platform {
 
 struct X11SharedPut::Server {
     Display* display = nullptr;
+    xcb_connection_t* connection = nullptr;  // the same, for the requests Xlib lacks
     Window window = 0;
     Visual* visual = nullptr;
     GC gc = nullptr;
     int completionType = 0;
+    std::uint64_t attached = 0;  // the serial of the memory the server maps, 0 for none
     XShmSegmentInfo segment{};
-    XImage* image = nullptr;  // the whole of the attached segment
+    XImage* image = nullptr;  // over the whole of that memory
 };
 
 namespace {
 
 // A server that has not read a frame in this long is taken not to.
 constexpr std::chrono::milliseconds answerWait(100);
-
-// Xlib's handler is the process's own; the window thread is the only one talking to the server.
-bool errorSeen = false;
-int NoteError(Display*, XErrorEvent*) {
-    errorSeen = true;
-    return 0;
-}
-
-// What request does, answered; false where the server answered with an error, which would
-// otherwise end the process.
-template <class Request>
-bool Answered(Display* display, Request request) {
-    XSync(display, False);
-    errorSeen = false;
-    const XErrorHandler previous = XSetErrorHandler(NoteError);
-    request();
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !errorSeen;
-}
-
-// A segment's id names memory on this machine only: another machine's server would map its own.
-bool OnThisMachine(Display* display) {
-    const char* name = DisplayString(display);
-    return name[0] == ':' || std::strncmp(name, "unix:", 5) == 0;
-}
 
 bool TakesOurPixels(Display* display, const XWindowAttributes& attributes) {
     const Visual* visual = attributes.visual;
@@ -66,6 +48,17 @@ bool TakesOurPixels(Display* display, const XWindowAttributes& attributes) {
     XFree(formats);
     const int ourOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     return fourBytes && ImageByteOrder(display) == ourOrder;
+}
+
+// Memory by descriptor came with MIT-SHM 1.2.
+bool TakesDescriptors(xcb_connection_t* connection) {
+    xcb_shm_query_version_reply_t* version =
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+    const bool takes =
+        version != nullptr && (version->major_version > 1 ||
+                               (version->major_version == 1 && version->minor_version >= 2));
+    std::free(version);
+    return takes;
 }
 
 Bool IsCompletionOf(Display*, XEvent* event, XPointer server) {
@@ -99,9 +92,10 @@ std::unique_ptr<X11SharedPut> X11SharedPut::For(SDL_Window* sdl) {
     if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     auto server = std::make_unique<Server>();
     server->display = info.info.x11.display;
+    server->connection = XGetXCBConnection(server->display);
     server->window = info.info.x11.window;
     XWindowAttributes attributes;
-    if (!OnThisMachine(server->display) || !XShmQueryExtension(server->display) ||
+    if (!XShmQueryExtension(server->display) || !TakesDescriptors(server->connection) ||
         !XGetWindowAttributes(server->display, server->window, &attributes) ||
         !TakesOurPixels(server->display, attributes))
         return nullptr;
@@ -122,7 +116,7 @@ X11SharedPut::~X11SharedPut() {
 }
 
 bool X11SharedPut::Put(const SharedPicture& picture, const PixelRect& part) {
-    if (server->image == nullptr || server->segment.shmid != picture.segment) {
+    if (server->attached != picture.memory->Serial()) {
         Detach();
         if (!Attach(picture)) return false;
     }
@@ -133,29 +127,41 @@ bool X11SharedPut::Put(const SharedPicture& picture, const PixelRect& part) {
 }
 
 bool X11SharedPut::Attach(const SharedPicture& picture) {
-    server->segment.shmid = picture.segment;
-    server->segment.shmaddr = reinterpret_cast<char*>(picture.picture.pixels);
+    const SharedMemory& memory = *picture.memory;
+    // The request takes the descriptor it is given, and closes it.
+    const int sent = fcntl(memory.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (sent < 0) return false;
+    server->segment = {};
+    server->segment.shmid = -1;
+    server->segment.shmseg = xcb_generate_id(server->connection);
+    server->segment.shmaddr = static_cast<char*>(memory.Address());
     server->segment.readOnly = True;
+    xcb_generic_error_t* error = xcb_request_check(
+        server->connection,
+        xcb_shm_attach_fd_checked(server->connection, server->segment.shmseg, sent, 1));
+    if (error != nullptr) {
+        std::free(error);
+        return false;
+    }
     server->image = XShmCreateImage(
         server->display, server->visual, 24, ZPixmap, server->segment.shmaddr, &server->segment,
         static_cast<unsigned>(picture.picture.pitch), static_cast<unsigned>(picture.rows));
-    if (server->image != nullptr && server->image->bytes_per_line == picture.picture.pitch * 4 &&
-        Answered(server->display, [&] { XShmAttach(server->display, &server->segment); }))
+    server->attached = memory.Serial();
+    if (server->image != nullptr && server->image->bytes_per_line == picture.picture.pitch * 4)
         return true;
+    Detach();
+    return false;
+}
+
+void X11SharedPut::Detach() {
+    if (server->attached == 0) return;
+    XShmDetach(server->display, &server->segment);
     if (server->image != nullptr) {
         server->image->data = nullptr;  // the bitmap's
         XDestroyImage(server->image);
         server->image = nullptr;
     }
-    return false;
-}
-
-void X11SharedPut::Detach() {
-    if (server->image == nullptr) return;
-    XShmDetach(server->display, &server->segment);
-    server->image->data = nullptr;  // the bitmap's
-    XDestroyImage(server->image);
-    server->image = nullptr;
+    server->attached = 0;
 }
 
 }  // namespace platform
