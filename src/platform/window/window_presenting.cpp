@@ -28,8 +28,10 @@ void TellWhereCannotPresent(WindowState* window) {
 
 int PresentWhenDue(WindowState* window) {
     const int waitMs = window->present.PresentWhenDue(window->sdl, LayoutNowOf(window));
-    TellWhereCannotPresent(window);
-    if (window->present.TakeShown()) TakeFactorOnceShown(window);
+    if (window->present.TakeShown()) {
+        TellWhereCannotPresent(window);
+        TakeFactorOnceShown(window);
+    }
     return waitMs;
 }
 
