@@ -22,7 +22,7 @@
 #include "platform/window/window_events.h"
 #include "platform/window/window_fullscreen.h"
 #include "platform/window/window_outer_size.h"
-#include "platform/window/window_present.h"
+#include "platform/window/window_presenting.h"
 #include "platform/window/window_requests.h"
 #include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"
@@ -132,7 +132,7 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
     window->sdl = sdl;
     window->sdlId = SDL_GetWindowID(sdl);
     window->owner = std::this_thread::get_id();
-    window->present.pixels.PresentOn(window->owner);
+    window->present.Pixels().PresentOn(window->owner);
     window->proc = proc;
     window->style = style;
     window->caption = title;
@@ -150,7 +150,7 @@ WindowHandle CreateMainWindow(std::string_view className, std::string_view capti
             std::lock_guard lock(window->queue.mutex);
             window->queue.alive = false;
         }
-        window->present.presenter.reset();  // a renderer goes before its window
+        window->present.DropPresenter();  // a renderer goes before its window
         SDL_DestroyWindow(sdl);
         window->sdl = nullptr;
         threadWindow = nullptr;
@@ -237,7 +237,7 @@ void DestroyWindow(WindowHandle window) {
     }
     WindowState* self = window;
     screenWindow.compare_exchange_strong(self, nullptr);
-    window->present.presenter.reset();  // with its buffers, and a renderer before its window
+    window->present.DropPresenter();  // with its buffers, and a renderer before its window
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     if (threadWindow == window) threadWindow = nullptr;

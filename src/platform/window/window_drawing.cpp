@@ -10,7 +10,7 @@ namespace platform {
 
 WindowPixels* PixelsOf(WindowHandle window) {
     WindowState* state = Resolve(window);
-    return state != nullptr ? &state->present.pixels : nullptr;
+    return state != nullptr ? &state->present.Pixels() : nullptr;
 }
 
 void ChangeWhole(WindowState* window) {

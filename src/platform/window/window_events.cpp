@@ -12,7 +12,6 @@
 #include "platform/window/window_drawing.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_outer_size.h"
-#include "platform/window/window_present.h"
 #include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 
@@ -21,7 +20,7 @@ namespace platform {
 namespace {
 
 LParam PointParam(WindowState* window, int x, int y) {
-    ToClientPoint(window, x, y);
+    window->present.ToClientPoint(window->sdl, ClientOf(window), x, y);
     return static_cast<LParam>((std::uint32_t(y & 0xFFFF) << 16) | std::uint32_t(x & 0xFFFF));
 }
 

@@ -41,7 +41,7 @@ constexpr DisplayKey displayKeys[] = {
 // The picture at 1 is copied under the lock, which is all the window thread waits for.
 void TakeScreenshot(WindowState* window) {
     PixelBuffer picture;
-    WindowPixelsLock(&window->present.pixels)->CopyPictureTo(picture);
+    WindowPixelsLock(&window->present.Pixels())->CopyPictureTo(picture);
     SaveScreenshot(picture.width, picture.height, std::move(picture.pixels));
 }
 

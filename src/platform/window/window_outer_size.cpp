@@ -7,7 +7,7 @@
 #include "platform/window/window_drawing.h"
 #include "platform/window/window_fullscreen.h"
 #include "platform/window/window_manager.h"
-#include "platform/window/window_present.h"
+#include "platform/window/window_presenting.h"
 #include "platform/window/window_requests.h"
 #include "platform/window/window_scale.h"
 #include "platform/window/window_state.h"

@@ -11,7 +11,7 @@
 #include "platform/window/window_factor.h"
 #include "platform/window/window_fullscreen.h"
 #include "platform/window/window_outer_size.h"
-#include "platform/window/window_present.h"
+#include "platform/window/window_presenting.h"
 #include "platform/window/window_requests.h"
 #include "platform/window/window_state.h"
 
@@ -26,7 +26,7 @@ int LargestFactor(WindowState* window) {
     const int display = SDL_GetWindowDisplayIndex(window->sdl);
     SDL_Rect usable{};
     if (display < 0) return window->geometry.factor;
-    if (const std::optional<PointSize> now = window->present.presenter->DisplaySize(display)) {
+    if (const std::optional<PointSize> now = window->present.DisplaySize(display)) {
         usable.w = now->width;
         usable.h = now->height;
     } else if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
@@ -98,7 +98,7 @@ void TakeFactorOnceShown(WindowState* window) {
 // The window in its new pixels, at the factor kept as a start would take it on the display as it
 // is now, kept for the next run as before.
 void FollowRescale(WindowState* window) {
-    if (!window->present.presenter->TakeRescaled(window->sdl)) return;
+    if (!window->present.TakeRescaled(window->sdl)) return;
     if (!window->hiddenUntilRestored && window->factorOnceShown == 0 &&
         !window->fullscreen.IsOn()) {
         const int factor = FittingWindowFactor(window->kept.windowFactor, LargestFactor(window));
@@ -134,8 +134,7 @@ ShownLayout LayoutOf(WindowState* window) {
     int pointWidth = 0, pointHeight = 0;
     SDL_GetWindowSize(window->sdl, &pointWidth, &pointHeight);
     // SDL's renderer scales by whole factors alone (presenter_texture.cpp).
-    const bool sharp = window->scaling == Scaling::sharp &&
-                       window->present.drawsOn != PresentPipeline::DrawsOn::renderer;
+    const bool sharp = window->scaling == Scaling::sharp && !window->present.DrawsThroughRenderer();
     return ShownLayout{.factor = geometry.factor,
                        .fullscreen = window->fullscreen.IsOn(),
                        .keepsOwnSize = window->limitsSize,

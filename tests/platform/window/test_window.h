@@ -105,8 +105,7 @@ inline std::string PresenterName(const ::testing::TestParamInfo<const char*>& in
 }
 inline bool ThroughRenderer(platform::WindowHandle window) {
     return platform::RunOnWindowThread(window, [window] {
-               return platform::LResult(window->present.drawsOn ==
-                                        platform::PresentPipeline::DrawsOn::renderer);
+               return platform::LResult(window->present.DrawsThroughRenderer());
            }) != 0;
 }
 
