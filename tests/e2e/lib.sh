@@ -96,6 +96,16 @@ wait_until() {
 # quietly COMMAND...: whether it succeeds, with nothing it prints.
 quietly() { "$@" >/dev/null 2>&1; }
 
+# pictures_mapped PID: the game's picture memory (its back buffer's) the process maps, "inode
+# bytes" each: the game's own, or a display server's that reads frames from it.
+pictures_mapped() {
+    local range inode path
+    while read -r range _ _ _ inode path; do
+        if [[ $path == /memfd:vantorbel-picture* ]]; then
+            echo "$inode $(( 0x${range#*-} - 0x${range%-*} ))"
+        fi
+    done <"/proc/$1/maps"
+}
 # Starts Xvfb on a display it picks itself (no clash with parallel tests) and exports DISPLAY.
 start_xvfb() { start_xvfb_screens -screen 0 1024x768x24; }
 

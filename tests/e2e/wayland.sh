@@ -5,11 +5,11 @@
 # writes one PNG, the picture on the screen; Ctrl+Plus gives the window at 2, a whole 1280 x 980,
 # and Ctrl+Minus takes it back; F11 gives the picture enlarged twice over the whole output, and F11
 # again the window at 640 x 490 as it was; sway's close ends the game with status 0 within 200 ms;
-# a frame in play damages only what changed. At scale 2 every pixel of the picture is a 2 x 2
-# square; at scale 1.5, with whole scaling, a pixel of the output, and a 2 x 2 square in
-# fullscreen; F10 there, sharp, the playfield fills the output's height and the window's 960 x 735
-# pixels show the picture 1.5 times, kept. Started with the factor 2 kept, the window is 1280 x
-# 980, whole on the output.
+# a frame in play damages only what changed, and sway reads it from the game's back buffer itself.
+# At scale 2 every pixel of the picture is a 2 x 2 square; at scale 1.5, with whole scaling, a
+# pixel of the output, and a 2 x 2 square in fullscreen; F10 there, sharp, the playfield fills the
+# output's height and the window's 960 x 735 pixels show the picture 1.5 times, kept. Started with
+# the factor 2 kept, the window is 1280 x 980, whole on the output.
 # When the compositor goes away, the game ends with a failure and one line on stderr.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -162,6 +162,9 @@ sent_in_play() {
         END { print n + 0 }' "$GAME_WORKDIR/game.out") >= $1))
 }
 WAIT_STEP=0.05 wait_until 10000 sent_in_play 60 || e2e_fail "damage: fewer than 60 frames sent in play"
+# At 1 the frames are the back buffer's own memory, which sway maps: no copy after the game's put.
+[[ -n $(pictures_mapped "$SWAY_PID") ]] ||
+    e2e_fail "sway maps none of the game's picture memory: frames at 1 are copies"
 as_user swaymsg "[con_id=$(node_field .id)] kill" >/dev/null || e2e_fail "swaymsg kill"
 wait_exit "$GAME_PID" 2000 || e2e_fail "damage: the game did not end after sway's close"
 # The damage the game sends with each buffer it attaches, as "width height", the last 30 frames.

@@ -51,15 +51,6 @@ entryClass=$(sed -n 's/^StartupWMClass=//p' "$SOURCE_DIR/packaging/org.vantorbel
 [[ "$(xprop -id "$window" WM_CLASS)" == "WM_CLASS(STRING) = \"$entryClass\", \"$entryClass\"" ]] ||
     e2e_fail "the window's class is not the desktop entry's $entryClass: $(xprop -id "$window" WM_CLASS)"
 
-# pictures_mapped PID: the game's picture memory the process maps, "inode bytes" each.
-pictures_mapped() {
-    local range inode path
-    while read -r range _ _ _ inode path; do
-        if [[ $path == /memfd:vantorbel-picture* ]]; then
-            echo "$inode $(( 0x${range#*-} - 0x${range%-*} ))"
-        fi
-    done <"/proc/$1/maps"
-}
 # Frames reach the server in the back buffer's own memory (1024 x 768, the screen's size), which the
 # server maps: no copy between the game's put and the screen.
 screenBytes=$(( 1024 * 768 * 4 ))

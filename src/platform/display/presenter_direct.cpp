@@ -42,7 +42,7 @@ class DirectPresenter final : public Presenter {
         WindowPixelsLock lock(target.pixels);
         const std::optional<SharedPicture> picture = lock->SharedBackBuffer();
         if (!picture) return false;
-        const PixelRect part = lock->TakeChangedFor(picture->picture);
+        const PixelRect part = lock->TakeChangedShared();
         if (part.IsEmpty() || shared->Put(*picture, part)) return true;
         shared.reset();
         lock->ChangeWhole();

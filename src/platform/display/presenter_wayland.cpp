@@ -18,15 +18,21 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/display/back_buffer_stores.h"
 #include "platform/display/buffer_ring.h"
 #include "platform/display/presenter.h"
 #include "platform/display/wayland_scale.h"
 #include "platform/display/window_pixels.h"
 #include "platform/system/little_endian.h"
+#include "platform/system/shared_memory.h"
 
 namespace platform {
 
@@ -85,6 +91,73 @@ class ShmBuffer final : public RingBuffer {
     BufferRing* ring;
 };
 
+// Buffers over the back buffer's memories (window_pixels.h's SharedBackBuffer), shown at 1 one to
+// one, the client area their top-left part; a memory's buffer is made the first time it is shown.
+// Releases are kept until the next present tells the window's pixels, under their lock.
+class BackBufferBuffers {
+  public:
+    BackBufferBuffers() = default;
+    ~BackBufferBuffers() { Drop(); }
+    BackBufferBuffers(const BackBufferBuffers&) = delete;
+    BackBufferBuffers& operator=(const BackBufferBuffers&) = delete;
+
+    wl_buffer* For(wl_shm* shm, const SharedPicture& shared) {
+        const PixelArea& picture = shared.picture;
+        const std::uint64_t serial = shared.memory->Serial();
+        for (auto made = buffers.begin(); made != buffers.end(); ++made) {
+            if ((*made)->serial != serial) continue;
+            if ((*made)->width == picture.width && (*made)->height == picture.height)
+                return (*made)->buffer;
+            // Of another size: the one of this size, sent next, is released in its place.
+            buffers.erase(made);
+            break;
+        }
+        const std::size_t bytes = shared.memory->Size();
+        if (bytes > INT32_MAX || picture.pitch > INT32_MAX / 4) return nullptr;
+        // The oldest of more than the memories there are is of one gone.
+        if (buffers.size() > BackBufferStores::maxStores) buffers.erase(buffers.begin());
+        wl_shm_pool* pool =
+            wl_shm_create_pool(shm, shared.memory->Descriptor(), static_cast<std::int32_t>(bytes));
+        auto made = std::make_unique<Made>();
+        made->buffer = wl_shm_pool_create_buffer(pool, 0, picture.width, picture.height,
+                                                 static_cast<std::int32_t>(picture.pitch * 4),
+                                                 WL_SHM_FORMAT_XRGB8888);
+        made->serial = serial;
+        made->width = picture.width;
+        made->height = picture.height;
+        made->of = this;
+        wl_shm_pool_destroy(pool);
+        wl_buffer_add_listener(made->buffer, &listener, made.get());
+        buffers.push_back(std::move(made));
+        return buffers.back()->buffer;
+    }
+    // The serials of the memories released since the last call.
+    std::vector<std::uint64_t> TakeReleased() { return std::exchange(released, {}); }
+    void Drop() { buffers.clear(); }
+
+    bool current = false;  // the surface shows one of them, all of it
+
+  private:
+    struct Made {
+        Made() = default;
+        Made(const Made&) = delete;
+        Made& operator=(const Made&) = delete;
+        ~Made() { wl_buffer_destroy(buffer); }
+        wl_buffer* buffer = nullptr;
+        std::uint64_t serial = 0;
+        int width = 0, height = 0;
+        BackBufferBuffers* of = nullptr;
+    };
+    static void Release(void* data, wl_buffer*) {
+        const auto* made = static_cast<Made*>(data);
+        made->of->released.push_back(made->serial);
+    }
+    static constexpr wl_buffer_listener listener{Release};
+
+    std::vector<std::unique_ptr<Made>> buffers;
+    std::vector<std::uint64_t> released;
+};
+
 class WaylandPresenter final : public Presenter {
   public:
     WaylandPresenter(wl_display* display, wl_surface* surface)
@@ -99,7 +172,8 @@ class WaylandPresenter final : public Presenter {
         wl_display_roundtrip_queue(display, queue);  // what the outputs tell of themselves
     }
     ~WaylandPresenter() override {
-        ring.reset();  // the buffers before their shm
+        ring.reset();  // the buffers before their shm and queue
+        backBuffer.Drop();
         if (shm != nullptr) wl_shm_destroy(shm);
         scale.reset();
         wl_registry_destroy(registry);
@@ -133,6 +207,7 @@ class WaylandPresenter final : public Presenter {
         // A hidden window's surface has no role to show a buffer in; what it showed is gone.
         if ((SDL_GetWindowFlags(target.sdl) & SDL_WINDOW_HIDDEN) != 0) {
             ring->Forget();
+            backBuffer.current = false;
             return;
         }
         if (!DispatchOwnEvents()) return;
@@ -144,6 +219,9 @@ class WaylandPresenter final : public Presenter {
         {
             // Drawn straight from the window's picture, which the lock holds still.
             WindowPixelsLock lock(target.pixels);
+            for (const std::uint64_t serial : backBuffer.TakeReleased())
+                lock->SharedReleased(serial);
+            if (ShowBackBuffer(lock, target, width, height)) return;
             ring->Changed(lock->TakeChanged());
             const PixelView picture = lock->Picture();
             if (picture.width <= 0 || picture.height <= 0) return;
@@ -157,17 +235,39 @@ class WaylandPresenter final : public Presenter {
         const PixelRect& damage = frame->damage;
         scale->Show(target.sdl);
         wl_surface_attach(surface, static_cast<ShmBuffer*>(frame->buffer)->Buffer(), 0, 0);
-        if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
-            WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-            wl_surface_damage_buffer(surface, damage.left, damage.top, damage.right - damage.left,
-                                     damage.bottom - damage.top);
-        else  // in the surface's own units, which only the whole is sure to cover
-            wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
+        Damage(damage);
         wl_surface_commit(surface);
         wl_display_flush(display);
+        backBuffer.current = false;
     }
 
   private:
+    // At 1, one to one, where the pixels are XRGB8888 as they are (a little-endian machine): the
+    // compositor is sent the back buffer's memory itself, which the game then does not write
+    // until it is released. Whether it was shown so.
+    bool ShowBackBuffer(WindowPixelsLock& lock, const PresentTarget& target, int width,
+                        int height) {
+        if (std::endian::native != std::endian::little || target.layout.Enlarges()) return false;
+        const std::optional<SharedPicture> shared = lock->SharedBackBuffer();
+        if (!shared || shared->picture.width != width || shared->picture.height != height)
+            return false;
+        wl_buffer* buffer = backBuffer.For(shm, *shared);
+        if (buffer == nullptr) return false;
+        PixelRect part = lock->TakeChangedShared();
+        ring->Changed(part);
+        if (!backBuffer.current) part = WholeArea(width, height);
+        if (part.IsEmpty()) return true;
+        scale->Show(target.sdl);
+        wl_surface_attach(surface, buffer, 0, 0);
+        Damage(part);
+        wl_surface_commit(surface);
+        wl_display_flush(display);
+        lock->SharedHeld();
+        backBuffer.current = true;
+        ring->Forget();
+        return true;
+    }
+
     static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version) {
         auto* self = static_cast<WaylandPresenter*>(data);
@@ -181,6 +281,15 @@ class WaylandPresenter final : public Presenter {
         static_cast<WaylandPresenter*>(data)->scale->GlobalRemove(name);
     }
     static constexpr wl_registry_listener registryListener{Global, GlobalRemove};
+
+    void Damage(const PixelRect& damage) {
+        if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
+            WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+            wl_surface_damage_buffer(surface, damage.left, damage.top, damage.right - damage.left,
+                                     damage.bottom - damage.top);
+        else  // in the surface's own units, which only the whole is sure to cover
+            wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
+    }
 
     // Releases that came in, without waiting for any. False once the connection has failed: the
     // queue then keeps its events, and nothing more is read or sent (the window reports it).
@@ -218,6 +327,7 @@ class WaylandPresenter final : public Presenter {
         bool operator==(const Scaled&) const = default;
     } scaled;
     int made = 0;  // errno of the last buffer that could not be made
+    BackBufferBuffers backBuffer;
     std::unique_ptr<BufferRing> ring = std::make_unique<BufferRing>([this](int width, int height) {
         std::unique_ptr<RingBuffer> buffer = ShmBuffer::Make(shm, width, height, ring.get());
         if (buffer == nullptr) made = errno;

@@ -1,7 +1,9 @@
 #include "platform/display/window_pixels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/display/present_wake.h"
@@ -56,13 +58,25 @@ bool WindowPixels::IsBackBuffer(const Bitmap& bitmap) const {
 void WindowPixels::AdoptBackBuffer(Bitmap& bitmap) {
     GoApart();
     back = &bitmap;
+    stores.OtherBackBuffer();
 }
 
 void WindowPixels::BeforeWrite(const Bitmap& bitmap) {
-    if (same && IsBackBuffer(bitmap)) GoApart();
+    if (!IsBackBuffer(bitmap)) return;
+    GoApart();
+    LeaveHeld({});
+}
+
+void WindowPixels::BeforeShownWrite(const PixelRect& overwritten) {
+    LeaveHeld(overwritten);
+}
+
+void WindowPixels::LeaveHeld(const PixelRect& overwritten) {
+    if (!stores.BeforeWrite(*back, overwritten)) cannotShare = true;
 }
 
 void WindowPixels::AfterWrite(const Bitmap& bitmap, const PixelRect& area) {
+    if (IsBackBuffer(bitmap)) stores.AfterWrite(area);
     if (&bitmap == &own)
         Changed(Bounds());
     else if (same && IsBackBuffer(bitmap))
@@ -109,7 +123,10 @@ void WindowPixels::CopyShownPixels(const PixelArea& area, const PixelRect& part)
 }
 
 PixelRect WindowPixels::CopyChangedTo(const PixelArea& surface) {
-    PixelRect part = TakeChangedFor(surface);
+    if (presentedShared || surface != presentedTo) changed = Bounds();
+    presentedTo = surface;
+    PresentsElsewhere();
+    PixelRect part = std::exchange(changed, PixelRect{});
     CopyShownPixels(surface, part);
     part.right = std::min(part.right, surface.width);
     part.bottom = std::min(part.bottom, surface.height);
@@ -125,16 +142,32 @@ void WindowPixels::CopyShownTo(PixelBuffer& buffer) {
     CopyPictureTo(buffer);
     changed = {};
     presentedTo = {};
+    PresentsElsewhere();
 }
 
-PixelRect WindowPixels::TakeChangedFor(const PixelArea& shownFrom) {
-    if (shownFrom != presentedTo) changed = Bounds();
-    presentedTo = shownFrom;
+PixelRect WindowPixels::TakeChangedShared() {
+    if (!presentedShared) changed = Bounds();
+    presentedTo = {};
+    presentedShared = true;
     return std::exchange(changed, PixelRect{});
+}
+
+void WindowPixels::PresentsElsewhere() {
+    if (presentedShared) stores.DropFree();
+    presentedShared = false;
+}
+
+void WindowPixels::SharedHeld() {
+    stores.Held(*back);
+}
+
+void WindowPixels::SharedReleased(std::uint64_t serial) {
+    stores.Released(serial);
 }
 
 PixelRect WindowPixels::TakeChanged() {
     presentedTo = {};
+    PresentsElsewhere();
     return std::exchange(changed, PixelRect{});
 }
 
@@ -192,6 +225,7 @@ void WindowPixels::Forget() {
     width = height = 0;
     changed = {};
     presentedTo = {};
+    presentedShared = false;
 }
 
 }  // namespace platform

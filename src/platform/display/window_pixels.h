@@ -2,9 +2,11 @@
 //
 // One picture: the window shows its back buffer (the bitmap it shares, the host's screen-size
 // buffer) wherever the two agree, which in play is always. A frame put into both (PutToScreen,
-// bound) is one copy into the back buffer. At 1 on an X server of this machine the server reads
-// what changed from there itself (SharedBackBuffer); every other present copies it from there, at
-// 1 into SDL's window surface or Wayland's buffer, enlarged at a window factor or in fullscreen.
+// bound) is one copy into the back buffer. At 1 the X server or the compositor reads what changed
+// from there itself (SharedBackBuffer: the back buffer's pixels are in memory they map, which it
+// leaves before a write while the compositor holds it, back_buffer_stores.h); every other present
+// copies it from there, into SDL's window surface or Wayland's buffers, enlarged at a window
+// factor or in fullscreen.
 // Only where the window and the back buffer are drawn apart does the window keep pixels of its
 // own, until a repaint copies the back buffer onto all of it again.
 //
@@ -13,7 +15,7 @@
 //   apart    `own` holds what the window shows, the back buffer may differ.
 // The events (the raster core's calls are those of raster_core.h's PixelHolder, under the lock):
 //   put          into the window and the back buffer alike (StretchBltMirrored): same, one write
-//                into the back buffer (ShowsFrom); apart, a write into each.
+//                into the back buffer (ShowsFrom, BeforeShownWrite); apart, a write into each.
 //   repaint      a plain copy of the back buffer onto the whole client area, unmoved: same, and
 //                nothing drawn (ShowInstead).
 //   window       a draw into or a read of the window alone (Pixels): apart first.
@@ -22,7 +24,7 @@
 //   present      what changed since the last present is copied from whichever store holds the
 //                picture (CopyChangedTo, or the whole by CopyShownTo), or read there (TakeChanged,
 //                Picture) by a presenter that enlarges or copies it on its own, or read by the
-//                window system from where it is kept (TakeChangedFor, SharedBackBuffer): the
+//                window system from where it is kept (TakeChangedShared, SharedBackBuffer): the
 //                whole where the last present went anywhere else.
 //   expose, another surface   the whole counts as changed (ChangeWhole).
 //   resize       the whole counts as changed; a larger client area goes apart, its new part
@@ -45,10 +47,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "platform/display/back_buffer_stores.h"
 #include "platform/display/whole_scale.h"
 #include "platform/raster/pixel_rect.h"
 #include "platform/raster/raster.h"
@@ -81,6 +85,7 @@ class WindowPixels final : public PixelHolder {
     // any more).
     Bitmap* Pixels() override;
     bool ShowsFrom(const Bitmap& bitmap) const override;
+    void BeforeShownWrite(const PixelRect& overwritten) override;
     bool ShowInstead(const Bitmap& from, const PixelRect& area) override;
 
     // --- Any thread, without the lock: the present the window thread owes ----------------------
@@ -115,8 +120,14 @@ class WindowPixels final : public PixelHolder {
     // whole.
     void CopyShownTo(PixelBuffer& buffer);
     // What changed since the last present, for a presenter whose window system reads the picture
-    // from shownFrom itself: the whole where the last present went anywhere else.
-    PixelRect TakeChangedFor(const PixelArea& shownFrom);
+    // from the back buffer's memory itself (SharedBackBuffer): the whole where the last present
+    // went anywhere else.
+    PixelRect TakeChangedShared();
+    // The back buffer's memory was sent, and the window system may read it until it releases it:
+    // the back buffer moves to other memory before it is written (back_buffer_stores.h). One that
+    // was replaced is not: a window keeps the one back buffer it was given.
+    void SharedHeld();
+    void SharedReleased(std::uint64_t serial);
     // What changed since the last present, for a presenter that reads the picture where it is
     // kept; the next CopyChangedTo copies the whole.
     PixelRect TakeChanged();
@@ -140,6 +151,10 @@ class WindowPixels final : public PixelHolder {
     const Bitmap& Shown() const { return same ? *back : own; }
     void GoApart();
     void CopyShownPixels(const PixelArea& area, const PixelRect& part) const;
+    // Before the back buffer is written: out of memory the window system holds.
+    void LeaveHeld(const PixelRect& overwritten);
+    // A present not read from the back buffer's memory.
+    void PresentsElsewhere();
     // What the window shows changed: the hold wants a present at its end.
     void Changed(const PixelRect& area);
 
@@ -155,10 +170,12 @@ class WindowPixels final : public PixelHolder {
     Bitmap* back = nullptr;
     bool same = false;
     bool cannotShare = false;  // the system had no shared memory for the back buffer
-    Bitmap own;                // apart: what the window shows
+    BackBufferStores stores;
+    Bitmap own;  // apart: what the window shows
     // Drawn since the last present: only that goes to the surface, which keeps the rest.
     PixelRect changed;
     PixelArea presentedTo;
+    bool presentedShared = false;  // the last present was read from the back buffer's memory
 };
 
 // Holds a window's pixels (none for null) for the window's own work. At the end, what changed asks

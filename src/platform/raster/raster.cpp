@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <climits>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -69,15 +70,28 @@ bool RasterCore::MoveToSharedMemory(Bitmap& bitmap) {
     if (bitmap.shared != nullptr) return true;
     std::optional<SharedMemory> memory = SharedMemory::Make(bitmap.pixels.size() * 4);
     if (!memory) return false;
-    std::copy(bitmap.pixels.begin(), bitmap.pixels.end(),
-              static_cast<std::uint32_t*>(memory->Address()));
-    bitmap.shared = std::make_unique<SharedMemory>(std::move(*memory));
+    // The memory reads black: of each row only what lies between its first and last pixel of
+    // another colour is copied.
+    auto* to = static_cast<std::uint32_t*>(memory->Address());
+    PixelRect inked;
+    const auto notBlack = [](std::uint32_t pixel) { return pixel != 0; };
+    for (int row = 0; row < bitmap.height; ++row) {
+        const auto begin = bitmap.pixels.begin() + std::ptrdiff_t(row) * bitmap.width;
+        const auto end = begin + bitmap.width;
+        const auto first = std::find_if(begin, end, notBlack);
+        if (first == end) continue;
+        const auto last = std::find_if(std::make_reverse_iterator(end),
+                                       std::make_reverse_iterator(first), notBlack)
+                              .base();
+        std::copy(first, last, to + (first - bitmap.pixels.begin()));
+        // Rows as stored: the picture's row of a stored one is found by wrapping round.
+        const int y = (row - bitmap.firstRow + bitmap.height) % bitmap.height;
+        inked = Union(inked, {int(first - begin), y, int(last - begin), y + 1});
+    }
+    bitmap.shared = std::make_unique<SharedPixels>(
+        SharedPixels{std::make_unique<SharedMemory>(std::move(*memory)), inked});
     bitmap.pixels = std::vector<std::uint32_t>();  // its memory too
     return true;
-}
-
-const SharedMemory* RasterCore::SharedMemoryOf(const Bitmap& bitmap) {
-    return bitmap.shared.get();
 }
 
 void RasterCore::Share(Bitmap& bitmap, BitmapSharer& sharer) {
@@ -217,6 +231,10 @@ bool StretchBltMirrored(const DeviceContext& destination, const DeviceContext& m
     if (holder != nullptr && second != nullptr && !mirror.IsHolder() &&
         holder->ShowsFrom(*second)) {
         // One write lands in both: the holder hears where, as after a write into the mirror.
+        holder->BeforeShownWrite(rop == srcCopy && width == sourceWidth && height == sourceHeight
+                                     ? CopiedRect(second->Width(), second->Height(), *from, x, y,
+                                                  width, height, sourceX, sourceY)
+                                     : PixelRect{});
         BeforeWrite(*second, holder);
         const PixelRect area = Draw(*second, *from, x, y, width, height, sourceX, sourceY,
                                     sourceWidth, sourceHeight, rop);
@@ -251,10 +269,13 @@ void FillBlack(const DeviceContext& destination, int x, int y, int width, int he
     int x0, x1, y0, y1;
     ClipRange(x, width, to->Width(), x0, x1);
     ClipRange(y, height, to->Height(), y0, y1);
-    if (x1 <= x0 || y1 <= y0) return;  // wholly outside
+    // Pixels already black stay as they are.
+    const PixelRect fill = Intersection({x0, y0, x1, y1}, RasterCore::Inked(*to));
+    if (fill.IsEmpty()) return;
     Write(*to, [&] {
-        for (int row = y0; row < y1; ++row) std::fill(Row(*to, row) + x0, Row(*to, row) + x1, 0u);
-        return PixelRect{x0, y0, x1, y1};
+        for (int row = fill.top; row < fill.bottom; ++row)
+            std::fill(Row(*to, row) + fill.left, Row(*to, row) + fill.right, 0u);
+        return fill;
     });
 }
 

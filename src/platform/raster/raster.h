@@ -25,7 +25,7 @@ namespace platform {
 class BitmapSharer;
 class PixelHolder;
 class RasterCore;
-class SharedMemory;
+struct SharedPixels;
 
 // Pixels are stored as the window presents them, 0x00RRGGBB. Colours cross the interface as
 // colour references, 0x00BBGGRR.
@@ -56,7 +56,7 @@ class Bitmap {
     // The pixels, here unless they were moved into memory the window system reads (shared); a
     // copy of the bitmap holds its own here.
     std::vector<std::uint32_t> pixels;
-    std::unique_ptr<SharedMemory> shared;
+    std::unique_ptr<SharedPixels> shared;
     // Rows run top to bottom from this stored row on, wrapping round: a scroll copy scrolls a
     // bitmap by moving it rather than the pixels.
     int firstRow = 0;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/raster/pixel_rect.h"
@@ -45,12 +47,24 @@ class PixelHolder : public BitmapSharer {
     // Whether it shows bitmap's pixels as its own now: a write into both is then made once, into
     // bitmap, told to the holder by AfterWrite alone.
     virtual bool ShowsFrom(const Bitmap& bitmap) const = 0;
+    // Before such a write into both, which sets every pixel of overwritten (empty where it reads
+    // what it writes over).
+    virtual void BeforeShownWrite(const PixelRect& overwritten) { (void)overwritten; }
     // A plain, unmoved copy of from lands on area of the holder: true, nothing drawn, where the
     // holder shows from's pixels instead from now on, as area covers all of it.
     virtual bool ShowInstead(const Bitmap& from, const PixelRect& area) = 0;
 
   protected:
     ~PixelHolder() = default;
+};
+
+// Pixels in memory the window system reads, and where they may not be black: outside `inked`
+// every pixel is, in this memory and in any other the back buffer moved between, so a black fill
+// writes only inside it, and the pages of a screen-size back buffer that nothing drew on are
+// never touched.
+struct SharedPixels {
+    std::unique_ptr<SharedMemory> memory;
+    PixelRect inked;
 };
 
 class RasterCore {
@@ -65,11 +79,11 @@ class RasterCore {
     }
     // The first stored row, which rows run on from.
     static std::uint32_t* Stored(Bitmap& bitmap) {
-        return bitmap.shared ? static_cast<std::uint32_t*>(bitmap.shared->Address())
+        return bitmap.shared ? static_cast<std::uint32_t*>(bitmap.shared->memory->Address())
                              : bitmap.pixels.data();
     }
     static const std::uint32_t* Stored(const Bitmap& bitmap) {
-        return bitmap.shared ? static_cast<const std::uint32_t*>(bitmap.shared->Address())
+        return bitmap.shared ? static_cast<const std::uint32_t*>(bitmap.shared->memory->Address())
                              : bitmap.pixels.data();
     }
     static std::uint32_t* Row(Bitmap& bitmap, int y) {
@@ -81,8 +95,26 @@ class RasterCore {
     // The pixels, unchanged, into memory the window system can read without a copy; false, where
     // none can be had, and they stay. Only under the lock of every sharer, as for a write.
     static bool MoveToSharedMemory(Bitmap& bitmap);
+    // The bitmap's pixels are memory's from now on, which the caller brought up to date, rows
+    // stored alike; the memory they were in is given back. Only for pixels moved into such memory
+    // before.
+    static std::unique_ptr<SharedMemory> SwapSharedMemory(Bitmap& bitmap,
+                                                          std::unique_ptr<SharedMemory> memory) {
+        std::swap(bitmap.shared->memory, memory);
+        return memory;
+    }
     // That memory; null while the pixels are the bitmap's own.
-    static const SharedMemory* SharedMemoryOf(const Bitmap& bitmap);
+    static const SharedMemory* SharedMemoryOf(const Bitmap& bitmap) {
+        return bitmap.shared ? bitmap.shared->memory.get() : nullptr;
+    }
+    // Where the pixels of a bitmap in such memory may not be black (the whole of any other).
+    static PixelRect Inked(const Bitmap& bitmap) {
+        return bitmap.shared ? bitmap.shared->inked : WholeArea(bitmap.width, bitmap.height);
+    }
+    // area was written.
+    static void AddInk(Bitmap& bitmap, const PixelRect& area) {
+        if (bitmap.shared) bitmap.shared->inked = Union(bitmap.shared->inked, area);
+    }
     // Stored rows from row y to the end of the storage, where the rows wrap round.
     static int RowsBeforeWrap(const Bitmap& bitmap, int y) {
         return bitmap.height - static_cast<int>(RowStart(bitmap, y) / bitmap.width);
@@ -91,6 +123,7 @@ class RasterCore {
     // ones come round to the top.
     static void MoveRowsDown(Bitmap& bitmap, int rows) {
         bitmap.firstRow = (bitmap.firstRow + bitmap.height - rows) % bitmap.height;
+        AddInk(bitmap, WholeArea(bitmap.width, bitmap.height));
     }
 
     // sharer holds on to bitmap from now on, and for as long as the bitmap lives.

@@ -29,6 +29,7 @@ inline void BeforeWrite(Bitmap& bitmap, const BitmapSharer* by) {
     }
 }
 inline void AfterWrite(Bitmap& bitmap, const PixelRect& area, const BitmapSharer* by) {
+    RasterCore::AddInk(bitmap, area);
     for (int i = 0; i < Bitmap::maxSharers; ++i) {
         BitmapSharer* sharer = RasterCore::Sharer(bitmap, i);
         if (sharer == nullptr) return;

@@ -1,7 +1,9 @@
 // The window's pixels must show exactly what copying every pixel every time would show, whatever
-// puts, draws, repaints, back-buffer reads, writes and deletes, presents, exposes, new surfaces,
-// resizes and fullscreen presents come in whatever order: checked against such a model, driving the
-// class synchronously on surfaces of the test's own, without a window thread.
+// puts, draws, repaints, back-buffer reads, writes and deletes, presents (copied, or read from the
+// back buffer's memory by a compositor that holds it a while), exposes, new surfaces, resizes and
+// fullscreen presents come in whatever order, and never write memory the compositor holds: checked
+// against such a model, driving the class synchronously on surfaces of the test's own, without a
+// window thread.
 //
 // Each of these faults, made on purpose, fails the model test:
 //   - going apart without copying the back buffer's part into the window's own pixels;
@@ -19,7 +21,15 @@
 //   - the back buffer moved into shared memory without its pixels;
 //   - pixels read or written where the back buffer was before it moved;
 //   - a present read straight from the back buffer after one that went elsewhere (an enlarged
-//     one) sending only what changed.
+//     one) sending only what changed;
+//   - a put into window and back buffer, or a write into the back buffer alone, made into memory
+//     the compositor holds;
+//   - the back buffer moved to another memory without what that one lacks, or with only what the
+//     write covers, or with a put's whole destination taken as covered;
+//   - a memory left not told of the writes after it;
+//   - a new memory taken to lack nothing;
+//   - a write into the back buffer in shared memory not counted where it may not be black (a
+//     black fill there is then skipped), or what it held before it moved there not counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,12 +120,15 @@ class WindowPixelsModel {
     }
     // The old one goes after the new one came, which the window does not show until a repaint.
     void NewBackBuffer() {
+        Release(true);  // a window keeps one back buffer: the compositor is done with the old one
         Bitmap* old = backBuffer;
         backBuffer = CreateBitmap(backModel.width, backModel.height);
+        backModel = Picture(backModel.width, backModel.height);
+        // Drawn on, sometimes, before the window takes it.
+        if (old != nullptr && Pick(0, 1) == 0) WriteBackBuffer(Pick(0, 47), Pick(0, 35));
         RasterCore::Share(*backBuffer, pixels);
         WindowPixelsLock(&pixels)->AdoptBackBuffer(*backBuffer);
         DeleteBitmap(old);
-        backModel = Picture(backModel.width, backModel.height);
     }
     // A present into the current surface: afterwards it shows the model, and what it sends covers
     // every pixel that differs from what it showed before.
@@ -133,8 +146,9 @@ class WindowPixelsModel {
         ExpectShown(screen, "present on the screen");
     }
     // A present read by the window system straight from the back buffer's memory, where the
-    // window shows it as it stands; otherwise the copy, as the direct presenter does.
-    void PresentShared() {
+    // window shows it as it stands; otherwise the copy, as the direct presenter does. A compositor
+    // keeps what it was sent (held) until it releases it, and nothing may write it meanwhile.
+    void PresentShared(bool holds) {
         const Picture before = surface;
         PixelRect sent;
         {
@@ -146,14 +160,33 @@ class WindowPixelsModel {
                 CountUnsent(before, sent);
                 SendToScreen(surface, sent);
             } else {
-                sent = lock->TakeChangedFor(picture->picture);
+                sent = lock->TakeChangedShared();
                 const PixelArea& memory = picture->picture;
                 for (int y = sent.top; y < sent.bottom; ++y)
                     for (int x = sent.left; x < sent.right; ++x)
                         screen.At(x, y) = memory.pixels[y * memory.pitch + x];
+                if (holds && !sent.IsEmpty()) {
+                    lock->SharedHeld();
+                    held.push_back({picture->memory->Serial(), memory, Snapshot(memory)});
+                }
             }
         }
         ExpectShown(screen, "shared present");
+    }
+    // The compositor lets go of the memory it was sent longest ago, or of all of it.
+    void Release(bool all) {
+        ExpectHeldUnwritten();
+        WindowPixelsLock lock(&pixels);
+        for (std::size_t i = 0; i < (all ? held.size() : std::min<std::size_t>(held.size(), 1));
+             ++i)
+            lock->SharedReleased(held[i].serial);
+        held.erase(held.begin(),
+                   all ? held.end() : held.begin() + std::min<std::size_t>(held.size(), 1));
+    }
+    void ExpectHeldUnwritten() {
+        for (const Held& memory : held)
+            EXPECT_EQ(Snapshot(memory.picture), memory.pixels)
+                << "memory the compositor holds written";
     }
     // What a window system loses on an expose, or a surface SDL made anew at another address.
     void Expose() {
@@ -223,6 +256,13 @@ class WindowPixelsModel {
                 unsent += differs && !inside;
             }
     }
+    static std::vector<std::uint32_t> Snapshot(const PixelArea& area) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < area.height; ++y)
+            pixels.insert(pixels.end(), area.pixels + y * area.pitch,
+                          area.pixels + y * area.pitch + area.width);
+        return pixels;
+    }
     DeviceContext BackBufferDC() const { return DeviceContext::OfBitmap(backBuffer); }
     std::uint32_t NextColour() { return ++colours & 0x00FFFFFF; }
     void ExpectShown(Picture& shown, const char* what) {
@@ -239,6 +279,12 @@ class WindowPixelsModel {
     // from elsewhere.
     Picture windowModel{0, 0}, backModel{48, 36}, surface{0, 0}, screen{0, 0};
     std::vector<Picture> retiredSurfaces;
+    struct Held {
+        std::uint64_t serial;
+        PixelArea picture;
+        std::vector<std::uint32_t> pixels;  // as sent
+    };
+    std::vector<Held> held;
     Bitmap* backBuffer = nullptr;
     Bitmap* frame = nullptr;
     std::uint32_t colours = 0;
@@ -279,7 +325,8 @@ TEST(WindowPixels, EverySequenceShowsWhatCopyingEveryPixelShows) {
                     model.Present();
                     break;
                 case 10:
-                    model.PresentShared();
+                    model.PresentShared(model.Pick(0, 3) != 0);
+                    if (model.Pick(0, 2) == 0) model.Release(model.Pick(0, 4) == 0);
                     break;
                 case 11:
                     if (model.Pick(0, 1) == 0)
@@ -304,6 +351,7 @@ TEST(WindowPixels, EverySequenceShowsWhatCopyingEveryPixelShows) {
                     break;
             }
         }
+        model.ExpectHeldUnwritten();
         model.Present();
         model.ExpectBackBuffer();
         EXPECT_EQ(model.unsent, 0) << "pixels changed on the surface but not sent";
