@@ -163,8 +163,11 @@ sent_in_play() {
 }
 WAIT_STEP=0.05 wait_until 10000 sent_in_play 60 || e2e_fail "damage: fewer than 60 frames sent in play"
 # At 1 the frames are the back buffer's own memory, which sway maps: no copy after the game's put.
-[[ -n $(pictures_mapped "$SWAY_PID") ]] ||
-    e2e_fail "sway maps none of the game's picture memory: frames at 1 are copies"
+# Only a little-endian game's pixels are XRGB8888 as they are (its ELF header's byte order, 1).
+if [[ $(od -An -tu1 -j5 -N1 "$GAME" | tr -d ' ') == 1 ]]; then
+    [[ -n $(pictures_mapped "$SWAY_PID") ]] ||
+        e2e_fail "sway maps none of the game's picture memory: frames at 1 are copies"
+fi
 as_user swaymsg "[con_id=$(node_field .id)] kill" >/dev/null || e2e_fail "swaymsg kill"
 wait_exit "$GAME_PID" 2000 || e2e_fail "damage: the game did not end after sway's close"
 # The damage the game sends with each buffer it attaches, as "width height", the last 30 frames.
