@@ -106,6 +106,25 @@ pictures_mapped() {
         fi
     done <"/proc/$1/maps"
 }
+# last_buffer: "WIDTHxHEIGHT" of the buffer the game last attached to its window's own surface (not
+# to a frame's, which libdecor draws on surfaces of their own), as libwayland's log in
+# $GAME_WORKDIR/game.out tells (WAYLAND_DEBUG=client; an object is wl_buffer@5 up to 1.22,
+# wl_buffer#5 from 1.23 on).
+last_buffer() {
+    awk '/ -> xdg_wm_base[@#][0-9]+\.get_xdg_surface\(/ { s = $NF; sub(/\)$/, "", s); own = s }
+        / -> wl_shm_pool[@#][0-9]+\.create_buffer\(/ {
+            split(substr($0, index($0, "(") + 1), a, ", "); sub(/^new id /, "", a[1])
+            size[a[1]] = a[3] "x" a[4]
+        }
+        / -> wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ {
+            # by name, not field: the timestamp before it is padded to a width, so a blank may split it
+            match($0, /wl_surface[@#][0-9]+\.attach/); surface = substr($0, RSTART, RLENGTH - 7)
+            buffer = substr($0, index($0, "(") + 1); sub(/,.*/, "", buffer)
+            if (surface == own) shown = size[buffer]
+        }
+        END { print shown }' "$GAME_WORKDIR/game.out"
+}
+
 # Starts Xvfb on a display it picks itself (no clash with parallel tests) and exports DISPLAY.
 start_xvfb() { start_xvfb_screens -screen 0 1024x768x24; }
 

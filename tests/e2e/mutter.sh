@@ -118,24 +118,9 @@ closed_by_mutter "XWayland in fullscreen"
 unset DISPLAY XAUTHORITY
 
 # --- Natively -------------------------------------------------------------------------------------
-# The game's side of the protocol, as libwayland prints it: the app_id, the title, and the size of
-# the buffer last attached to the window's own surface (not to the frame's, which libdecor draws
-# on surfaces of their own).
+# The game's side of the protocol, as libwayland prints it: the app_id, the title, and (last_buffer)
+# the size of the buffer last attached.
 protocol() { grep -o -E "$1" "$GAME_WORKDIR/game.out"; }
-last_buffer() {
-    awk '/ -> xdg_wm_base[@#][0-9]+\.get_xdg_surface\(/ { s = $NF; sub(/\)$/, "", s); own = s }
-        / -> wl_shm_pool[@#][0-9]+\.create_buffer\(/ {
-            split(substr($0, index($0, "(") + 1), a, ", "); sub(/^new id /, "", a[1])
-            size[a[1]] = a[3] "x" a[4]
-        }
-        / -> wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ {
-            # by name, not field: the timestamp before it is padded to a width, so a blank may split it
-            match($0, /wl_surface[@#][0-9]+\.attach/); surface = substr($0, RSTART, RLENGTH - 7)
-            buffer = substr($0, index($0, "(") + 1); sub(/,.*/, "", buffer)
-            if (surface == own) shown = size[buffer]
-        }
-        END { print shown }' "$GAME_WORKDIR/game.out"
-}
 buffer_is() { [[ "$(last_buffer)" == "$1" ]]; }
 wait_for_buffer() {
     WAIT_STEP=0.05 wait_until 3000 buffer_is "$1" || e2e_fail "$2: the last buffer is $(last_buffer), not $1"

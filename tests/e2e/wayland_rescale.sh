@@ -30,13 +30,6 @@ rescale() {
 # centred: sway has put the game's window in the middle of the output; sets SAID to its answer.
 centred() { SAID=$(as_user swaymsg "[pid=$GAME_PID] move position center" 2>&1); }
 
-# last_buffer: "width height" of the last buffer the game made, as libwayland's log tells (which
-# names an object wl_buffer@5 up to 1.22, wl_buffer#5 from 1.23 on).
-last_buffer() {
-    sed -n 's/.*create_buffer(new id wl_buffer[@#][0-9]*, 0, \([0-9]*\), \([0-9]*\),.*/\1 \2/p' \
-        "$GAME_WORKDIR/game.out" | tail -n1
-}
-
 # shows_in_pixels SCALE FACTOR LABEL: the window's pixels at that scale (640 x 490 points) show
 # the picture at the whole factor given, centred, one to one on the output's pixels: the game's
 # frames are of that many pixels, and the compositor shows them as they are.
@@ -49,7 +42,7 @@ shows_in_pixels() {
     "$PICTOOL" enlarge "$E2E_DIR/picture.ppm" "$factor" "$w" "$h" "$left" "$top" "$E2E_DIR/expected.ppm" ||
         e2e_fail "no enlarged picture"
     wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/expected.ppm" "$cx" "$cy" "$w" "$h")
-    [[ "$(last_buffer)" == "$w $h" ]] || e2e_fail "$3: the game draws in $(last_buffer) pixels, not $w $h"
+    [[ "$(last_buffer)" == "${w}x$h" ]] || e2e_fail "$3: the game draws in $(last_buffer) pixels, not ${w}x$h"
     [[ "$wrong" == 0 ]] ||
         e2e_fail "$3: $wrong of the window's ${w}x$h pixels differ from the picture enlarged $factor times at $left,$top"
     echo "$3: the window's ${w}x$h pixels show the picture enlarged $factor times at $left,$top, one to one"
@@ -91,7 +84,7 @@ wait_for_node '.fullscreen_mode == 1 and .rect.width == 1280 and .rect.height ==
 "$PICTOOL" enlarge "$E2E_DIR/picture.ppm" 2 1920 1080 $(((1920 - 512 * 2) / 2)) $(((1080 - 474 * 2) / 2)) \
     "$E2E_DIR/full.ppm" || e2e_fail "no enlarged picture"
 wrong=$(SCREEN_SHOT=output_shot shows "$E2E_DIR/full.ppm" 0 0 1920 1080)
-[[ "$(last_buffer)" == "1920 1080" ]] || e2e_fail "2 to 1.5: fullscreen drawn in $(last_buffer) pixels"
+[[ "$(last_buffer)" == "1920x1080" ]] || e2e_fail "2 to 1.5: fullscreen drawn in $(last_buffer) pixels"
 [[ "$wrong" == 0 ]] || e2e_fail "2 to 1.5: fullscreen, $wrong pixels differ from the playfield enlarged twice"
 echo "2 to 1.5: F11 gives the playfield enlarged twice over the output's 1920 x 1080 pixels"
 type_keys -k F11
