@@ -162,6 +162,7 @@ void WindowPixels::SharedHeld() {
 
 void WindowPixels::SharedReleased(std::uint64_t serial) {
     stores.Released(serial);
+    if (!presentedShared) stores.DropFree();  // the last held once frames went elsewhere
 }
 
 PixelRect WindowPixels::TakeChanged() {
