@@ -24,8 +24,8 @@
 //     one) sending only what changed;
 //   - a put into window and back buffer, or a write into the back buffer alone, made into memory
 //     the compositor holds;
-//   - the back buffer moved to another memory without what that one lacks, or with only what the
-//     write covers, or with a put's whole destination taken as covered;
+//   - the back buffer moved to another memory without what that one lacks, or with a put's
+//     whole destination taken as covered;
 //   - a memory left not told of the writes after it;
 //   - a new memory taken to lack nothing;
 //   - a write into the back buffer in shared memory not counted where it may not be black (a
