@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -106,16 +107,22 @@ class BackBufferBuffers {
         const std::uint64_t serial = shared.memory->Serial();
         for (auto made = buffers.begin(); made != buffers.end(); ++made) {
             if ((*made)->serial != serial) continue;
-            if ((*made)->width == picture.width && (*made)->height == picture.height)
+            if ((*made)->width == picture.width && (*made)->height == picture.height) {
+                (*made)->used = ++uses;
                 return (*made)->buffer;
+            }
             // Of another size: the one of this size, sent next, is released in its place.
             buffers.erase(made);
             break;
         }
         const std::size_t bytes = shared.memory->Size();
         if (bytes > INT32_MAX || picture.pitch > INT32_MAX / 4) return nullptr;
-        // The oldest of more than the memories there are is of one gone.
-        if (buffers.size() > BackBufferStores::maxStores) buffers.erase(buffers.begin());
+        // Of more than the memories there are, the one shown longest ago is of one gone: a live
+        // one is shown every few frames.
+        if (buffers.size() > BackBufferStores::maxStores)
+            buffers.erase(
+                std::min_element(buffers.begin(), buffers.end(),
+                                 [](const auto& a, const auto& b) { return a->used < b->used; }));
         wl_shm_pool* pool =
             wl_shm_create_pool(shm, shared.memory->Descriptor(), static_cast<std::int32_t>(bytes));
         auto made = std::make_unique<Made>();
@@ -126,6 +133,7 @@ class BackBufferBuffers {
         made->width = picture.width;
         made->height = picture.height;
         made->of = this;
+        made->used = ++uses;
         wl_shm_pool_destroy(pool);
         wl_buffer_add_listener(made->buffer, &listener, made.get());
         buffers.push_back(std::move(made));
@@ -147,6 +155,7 @@ class BackBufferBuffers {
         std::uint64_t serial = 0;
         int width = 0, height = 0;
         BackBufferBuffers* of = nullptr;
+        std::uint64_t used = 0;  // when last shown, by `uses`
     };
     static void Release(void* data, wl_buffer*) {
         const auto* made = static_cast<Made*>(data);
@@ -155,6 +164,7 @@ class BackBufferBuffers {
     static constexpr wl_buffer_listener listener{Release};
 
     std::vector<std::unique_ptr<Made>> buffers;
+    std::uint64_t uses = 0;
     std::vector<std::uint64_t> released;
 };
 
